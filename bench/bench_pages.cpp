@@ -1,6 +1,6 @@
 // The page reader against the HTML parser, on the hostile shapes of page and an ordinary
 // one: for each page, the time to read it as the broker driver does (the nesting cap, the
-// parse, the tree, the content markup, the text and the page view's text) and the HTML
+// parse, the tree, the content markup, the text and the shown text) and the HTML
 // parser's own time on the same page, with their ratio ("ratio") in one run. The goal is a
 // ratio within a small factor (at most 5) on every shape.
 //
@@ -11,7 +11,6 @@
 // its linear scan of the whole page.
 #include "platform/browser/Dom.h"
 #include "platform/browser/NestingCap.h"
-#include "platform/ui/BrowserView.h"
 #include "support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -91,7 +90,7 @@ void readPage(benchmark::State &state, const QString &html, bool unparsable = fa
             const browser::Document document(html, QUrl(QStringLiteral("http://127.0.0.1/")), "CP932", {});
             benchmark::DoNotOptimize(document.bodyContentHTML());
             benchmark::DoNotOptimize(document.body().textContent());
-            benchmark::DoNotOptimize(browser::pageText(document.body()));
+            benchmark::DoNotOptimize(document.bodyShownText());
         });
         reader += read;
         state.SetIterationTime(read);

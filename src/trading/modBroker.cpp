@@ -109,7 +109,7 @@ void loginPage(browser::Browser &webOrder)
     QString html = page.bodyInnerHTML();
     html.replace(QStringLiteral("<form "), QStringLiteral("<form autocomplete=\"off\" "));
     page.setBodyInnerHTML(html);
-    if (!page.bodyContentHTML().contains(QStringLiteral("サイトへログイン"))) {
+    if (!page.bodyShownText().contains(QStringLiteral("サイトへログイン"))) {
         etrActionMode = 3;
         etrRunningMode = 1;
         writeLog(glngLogFileNo, QStringLiteral("■■■ログイン画面E(ログイン済なので抜かして次の処理へ)■■■"));
@@ -125,7 +125,7 @@ void loginPage(browser::Browser &webOrder)
     writeLog(glngLogFileNo, QStringLiteral("■■■ログイン画面E■■■"));
 }
 
-void dispatch(browser::Browser &webOrder, const QString &pageText)
+void dispatch(browser::Browser &webOrder, const QString &shownText)
 {
     if (etrActionMode == 3) {
         mainMenuPage(webOrder);
@@ -135,7 +135,7 @@ void dispatch(browser::Browser &webOrder, const QString &pageText)
         if (etrActionMode == 5)
             broker::orderFormPage(webOrder);
         else if (etrActionMode == 11)
-            broker::acceptancePage(pageText, webOrder.document().nestingCapped());
+            broker::acceptancePage(webOrder.document(), shownText);
     } else if (etrRequestMode == 2 && etrActionMode == 11) {
         broker::accountPage(webOrder);
     }
@@ -273,12 +273,16 @@ void etrAction(browser::Browser &webOrder, const QString &pageURL)
             throw BrokerPageError(QStringLiteral("証券会社のサイトから応答がありません"));
         }
         requireNewPage(webOrder);
-        const QString pageText = brokerPageText(webOrder.document().bodyContentHTML());
-        if (pageText.contains(QStringLiteral("サービス停止"))) {
+        const QString shownText = webOrder.document().bodyShownText();
+        // A page that shows nothing is not read yet, whatever its markup holds: it is never
+        // a login page that found the site logged in.
+        if (shownText.isEmpty())
+            throw BrokerPageError(QStringLiteral("画面に何も表示されていません"));
+        if (shownText.contains(QStringLiteral("サービス停止"))) {
             broker::endStep(etrErrServiceStopped);
             return;
         }
-        dispatch(webOrder, pageText);
+        dispatch(webOrder, shownText);
     } catch (const browser::SubmitRefused &e) {
         // A page whose form leads elsewhere is not the broker's: retrying it would not help.
         writeLog(glngLogFileNo, QStringLiteral("★送信先が証券会社のサイトではないため送信しない(") +

@@ -5,6 +5,7 @@
 #include "platform/browser/Browser.h"
 #include "platform/db/DbDate.h"
 #include "platform/sys/Clock.h"
+#include "trading/BrokerRefusal.h"
 #include "trading/BrokerSite.h"
 #include "trading/BrokerStep.h"
 #include "trading/BrokerText.h"
@@ -51,33 +52,6 @@ void markOrderSending()
     broker::orderSent = true;
     writeLog(glngLogFileNo,
              QStringLiteral("★注文送信(予約番号:") + QString::number(etrOrder.予約番号) + QStringLiteral(")"));
-}
-
-int refusalCode(const QString &pageText)
-{
-    if (pageText.contains(QStringLiteral("買付余力が不足しております｡")))
-        return etrErrBuyingPower;
-    if (pageText.contains(QStringLiteral("売買単位が誤っております｡")))
-        return etrErrTradingUnit;
-    if (pageText.contains(QStringLiteral("該当する銘柄情報は見つかりませんでした。")))
-        return etrErrNoStock;
-    if (pageText.contains(QStringLiteral("預り残高が不足しているため")))
-        return etrErrHoldingsShort;
-    return etrErrRefused;
-}
-
-// Whether a page says that something failed: one of the refusals the codes name, or any
-// other refusal or error text. Beside the acceptance text it leaves the outcome unknown.
-bool showsRefusalOrError(const QString &pageText)
-{
-    static const QStringList words = {QStringLiteral("できません"), QStringLiteral("られません"),
-                                      QStringLiteral("エラー"), QStringLiteral("失敗"), QStringLiteral("ERROR")};
-    if (refusalCode(pageText) != etrErrRefused)
-        return true;
-    for (const QString &word : words)
-        if (pageText.contains(word))
-            return true;
-    return false;
 }
 
 // The order number of an acceptance page: all nine cells of the order summary must be found.
@@ -200,21 +174,22 @@ void orderFormPage(browser::Browser &webOrder)
     etrRunningMode = 1;
 }
 
-void acceptancePage(const QString &pageText, bool nestingCapped)
+void acceptancePage(const browser::Document &page, const QString &shownText)
 {
     etrRunningMode = 2;
     int code = etrErrNone;
-    const bool accepted = pageText.contains(QStringLiteral("ご注文を受け付けました"));
-    if (!accepted) {
-        code = refusalCode(pageText);
+    const QString pageText = brokerPageText(page.bodyContentHTML());
+    if (!shownText.contains(QStringLiteral("ご注文を受け付けました"))) {
+        const int named = namedRefusal(shownText);
+        code = named != 0 ? named : int(etrErrRefused);
         writeLog(glngLogFileNo, QStringLiteral("★エラーHTML:") + pageText);
-    } else if (showsRefusalOrError(pageText)) {
+    } else if (saysRefused(shownText)) {
         // A page that says both cannot be believed either way: the order may stand, so it
         // is never sent again by itself, and the user looks on the broker's site.
         code = etrErrOutcomeUnknown;
         writeLog(glngLogFileNo, QStringLiteral("★注文受付と注文エラーの両方の文言があるため結果不明"));
         writeLog(glngLogFileNo, QStringLiteral("★エラーHTML:") + pageText);
-    } else if (nestingCapped) {
+    } else if (page.nestingCapped()) {
         // Part of the page was read otherwise than written: what hides the acceptance or
         // shows a refusal may be in it.
         code = etrErrOutcomeUnknown;
@@ -235,7 +210,7 @@ void accountPage(browser::Browser &webOrder)
     browser::Document &page = webOrder.document();
     const QString html = page.bodyContentHTML();
     const QString upper = html.toUpper();
-    if (upper.contains(QStringLiteral("顧客サイトへのログインが必要です。"))) {
+    if (page.bodyShownText().contains(QStringLiteral("顧客サイトへのログインが必要です。"))) {
         writeLog(glngLogFileNo, QStringLiteral("★エラーHTML:") + upper);
         broker::endStep(etrErrLoginRequired);
         return;

@@ -4,7 +4,8 @@
 
 namespace browser {
 class Browser;
-}
+class Document;
+} // namespace browser
 
 // The last page steps of a broker web step, entered from etrAction only. Each throws
 // BrokerPageError (or browser::DomError) when the page is not as expected, which
@@ -15,10 +16,11 @@ namespace broker {
 // Order form (etrActionMode 5): types etrOrder into the form, records in the store that
 // the order is being sent (エラーコード 90) and sends it.
 void orderFormPage(browser::Browser &webOrder);
-// Acceptance page (order step, etrActionMode 11): the order number, or the refusal code;
-// 90 when the page shows the acceptance beside any refusal or error text, or when its
-// nesting was cut (`nestingCapped`).
-void acceptancePage(const QString &pageText, bool nestingCapped);
+// Acceptance page (order step, etrActionMode 11), `shownText` the text the page shows: the
+// order number, or the refusal code; 90 when the page shows the acceptance beside a text
+// saying the order was refused (broker::saysRefused), or when it may show otherwise than
+// its markup says (Document::nestingCapped).
+void acceptancePage(const browser::Document &page, const QString &shownText);
 // Account page (balance step, etrActionMode 11): cash balance and holdings.
 void accountPage(browser::Browser &webOrder);
 

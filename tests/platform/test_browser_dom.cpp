@@ -166,8 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "<b class=ok>x</b>",
                     "<b class>x</b>"}));
 
-// Hiding the body or the page hides all of it; an element may still show itself inside an
-// invisible body.
+// Hiding the body or the page by their own markup hides all of it; an element may still
+// show itself inside an invisible body. A style block's rule that hides the page as a whole
+// is a frame guard, which the site's script lifts in a browser: the page shows.
 TEST(BrowserDom, TheBodyAndThePageHideTheirContent)
 {
     const struct {
@@ -177,12 +178,61 @@ TEST(BrowserDom, TheBodyAndThePageHideTheirContent)
         {"<html><body>ご注文</body></html>", "ご注文"},
         {"<html><body hidden>ご注文</body></html>", ""},
         {"<html style=\"display:none\"><body>ご注文</body></html>", ""},
-        {"<html><head><style>body { display: none }</style></head><body>ご注文</body></html>", ""},
+        {"<html><body style=\"display:none\">ご注文</body></html>", ""},
         {"<html><body style=\"visibility:hidden\">ご注文<p style=\"visibility:visible\">y</p></body></html>",
          "<p style>y</p>"},
+        {"<html><head><style id=\"antiClickjack\">body{display:none !important;}</style>"
+         "<script>if (self === top) { var g = document.getElementById(\"antiClickjack\");"
+         " g.parentNode.removeChild(g); } else { top.location = self.location; }</script></head>"
+         "<body>ご注文</body></html>",
+         "ご注文"},
+        {"<html><head><style>html { display: none } body.guard { visibility: hidden }</style></head>"
+         "<body class=\"guard\">ご注文</body></html>",
+         "ご注文"},
+        {"<html><head><style>html, body { display: none } p { display: none }</style></head>"
+         "<body>ご注文<p>x</p></body></html>",
+         "ご注文"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(Page(QString::fromUtf8(c.page)).document.bodyContentHTML(), QString::fromUtf8(c.expected)) << c.page;
+    for (const auto &c : cases) {
+        const Page page(QString::fromUtf8(c.page));
+        EXPECT_EQ(page.document.bodyContentHTML(), QString::fromUtf8(c.expected)) << c.page;
+        EXPECT_EQ(page.document.bodyShownText().isEmpty(), QString::fromUtf8(c.expected).isEmpty()) << c.page;
+    }
+}
+
+// The text a page shows is its shown content without any markup: alternative texts and
+// labels in place of their elements, lines by blocks, blanks folded.
+TEST(BrowserDom, ShownTextIsTheTextABrowserShows)
+{
+    const struct {
+        const char *source; // body content as the site sends it
+        const char *shown;
+    } cases[] = {
+        {"<p>ご注文を<b>受け付けました</b>。</p><p>次</p>", "ご注文を受け付けました。\n次"},
+        {"  a \n\t b  <br> c<div>d</div>e", "a b\nc\nd\ne"},
+        {"<table><tr><td class=l>注文番号</td>\n  <td class=v>100001</td></tr><tr><td>期間</td><td>当日中</td></tr>"
+         "</table>",
+         "注文番号 100001\n期間 当日中"},
+        // Markup is never text: tag and attribute names, values that are not shown.
+        {"<img src=logo.png onerror=\"this.src='error.gif'\" alt=\"ロゴ\"><input name=q aria-errormessage=qerr "
+         "value=\"\"><span title=\"エラー\" class=error>x</span>",
+         "ロゴx"},
+        {"<input type=submit value=\"サイトへログイン\"><input type=hidden value=\"ご注文\"><input type=password "
+         "value=pw>",
+         "サイトへログイン"},
+        {"<select name=m><option value=TKY>東証<option value=OSK selected>大証</select>", "大証"},
+        {"a<!-- エラー --><script>var e = 'エラー';</script><style>.e{}</style><div hidden>エラー</div>"
+         "<span style=\"visibility:hidden\">エラー</span>b",
+         "ab"},
+        {"<style>.help{display:none}</style><p class=help>エラー</p><p>c</p>", "c"},
+        {"<p>a&nbsp;&nbsp;b</p>", "a\u00a0\u00a0b"},
+        {"<p> </p><div>\n</div>", ""},
+    };
+    for (const auto &c : cases) {
+        const Page page(QStringLiteral("<html><body>") + QString::fromUtf8(c.source) +
+                        QStringLiteral("</body></html>"));
+        EXPECT_EQ(page.document.bodyShownText(), QString::fromUtf8(c.shown)) << c.source;
+    }
 }
 
 TEST(BrowserDom, BodyMarkupSetThenGetIsTheSameAndReplacesTheNodes)

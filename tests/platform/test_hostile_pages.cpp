@@ -1,6 +1,5 @@
 #include "platform/browser/Dom.h"
 #include "platform/browser/NestingCap.h"
-#include "platform/ui/BrowserView.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +105,7 @@ TEST(HostilePages, EveryShapeIsReadWithoutACrash)
         }
         EXPECT_TRUE(page.bodyInnerHTML().contains(shape.shows)) << shape.name;
         EXPECT_TRUE(page.body().textContent().contains(shape.shows)) << shape.name;
-        EXPECT_TRUE(browser::pageText(page.body()).contains(shape.shows)) << shape.name;
+        EXPECT_TRUE(page.bodyShownText().contains(shape.shows)) << shape.name;
         EXPECT_EQ(page.elementNamed(QStringLiteral("probe")).value(), QStringLiteral("1")) << shape.name;
     }
 }
@@ -136,6 +135,11 @@ TEST(HostilePages, PagesABrowserNestsShallowlyAreNotCut)
         QStringLiteral("<svg><path d=\"M0 0\"/><g/></svg><script>if (a<b) '<div>';</script>").repeated(2000),
         QStringLiteral("<!-- <div> --><style>div>p{}</style><title><div></title><span title=\"<div>\">s</span>")
             .repeated(2000),
+        // A link a block closed is ended by the next link: notes headed by an anchor, menus
+        // whose links are never closed.
+        numbered(QStringLiteral("<h3><a name=\"note%1\"/>ご注意</h3><p>※約定後の訂正・取消はできません。</p>"), 2000),
+        numbered(QStringLiteral("<li><a href=\"/m%1\" class=\"nav\">メニュー</li>"), 2000),
+        numbered(QStringLiteral("<div><nobr>%1</div>"), 2000),
     };
     for (const QString &page : legitimate) {
         const QByteArray html = page.toUtf8();
@@ -143,6 +147,29 @@ TEST(HostilePages, PagesABrowserNestsShallowlyAreNotCut)
         EXPECT_FALSE(read.capped) << page.left(60).toStdString();
         EXPECT_EQ(read.html, html);
     }
+    // Formatting never closed beyond what the parser reopens is left out; plain formatting
+    // hides nothing, so only formatting that could hide its text leaves the page capped.
+    const struct {
+        const char *tag;
+        bool capped;
+    } formatting[] = {
+        {"<b>", false},
+        {"<font color=\"#ff0000\">", false},
+        {"<font class=\"x\">", true},
+        {"<i id=\"x\">", true},
+        {"<u style=\"color:red\">", true},
+        {"<s hidden>", true},
+        {"<b title=\"my id\">", false},
+    };
+    for (const auto &f : formatting) {
+        const QString page = QStringLiteral("<p><b>1<i>2<u>3<s>4<em>5<small>6<code>7<strong>8<tt>9<big>10<strike>11"
+                                            "<font size=1>12") +
+                             QString::fromUtf8(f.tag) + QStringLiteral("13</p>");
+        const browser::NestingCapped read = browser::capNesting(page.toUtf8(), 512);
+        EXPECT_EQ(read.capped, f.capped) << f.tag;
+        EXPECT_TRUE(read.html.endsWith(">1213</p>")) << f.tag << ": the thirteenth is left out, its text kept";
+    }
+
     // Past the limit a start tag and its end tag are left out, the text between kept.
     const browser::NestingCapped deep = browser::capNesting(
         nested(QStringLiteral("<div>"), QStringLiteral("</div>"), 3, QStringLiteral("t")).toUtf8(), 2);

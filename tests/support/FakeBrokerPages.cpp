@@ -39,6 +39,122 @@ QString page(const QString &title, const QString &body, bool reserved, bool main
            (reserved ? QStringLiteral(".") : QString()) + QStringLiteral("</div>\n</body>\n</html>\n");
 }
 
+QString frameGuard()
+{
+    return QStringLiteral("<style id=\"antiClickjack\">body{display:none !important;}</style>\n"
+                          "<script type=\"text/javascript\">\n"
+                          "if (self === top) {\n"
+                          "  var antiClickjack = document.getElementById(\"antiClickjack\");\n"
+                          "  antiClickjack.parentNode.removeChild(antiClickjack);\n"
+                          "} else {\n"
+                          "  top.location = self.location;\n"
+                          "}\n"
+                          "</script>\n");
+}
+
+QString siteLogo()
+{
+    return QStringLiteral("<div class=\"logo\"><a href=\"/ETGate/\"><img src=\"/img/logo.png\" "
+                          "onerror=\"this.onerror=null;this.src='/img/logo.gif'\" alt=\"フェイク証券\" width=\"160\" "
+                          "height=\"40\"></a></div>\n");
+}
+
+QString siteSearchBox()
+{
+    return QStringLiteral(
+        "<form name=\"search\" id=\"search\" action=\"/search/\" method=\"get\" role=\"search\">\n"
+        "<input type=\"text\" name=\"q\" size=\"20\" aria-label=\"銘柄名・コードで検索\" aria-describedby=\"qhelp\" "
+        "aria-errormessage=\"qerr\" aria-invalid=\"false\" placeholder=\"銘柄名・コード\">\n"
+        "<input type=\"submit\" value=\"検索\">\n"
+        "<span id=\"qhelp\" class=\"help\">例：7203、トヨタ</span>\n"
+        "<span id=\"qerr\" class=\"errorText\" role=\"alert\" "
+        "hidden>エラー：銘柄名またはコードを入力してください。</span>\n"
+        "</form>\n");
+}
+
+QString siteMenu()
+{
+    static const char *const items[][2] = {
+        {"WPLETmnR001Control", "ホーム"},   {"WPLETmkR001Control", "マーケット"}, {"WPLETstT001Control", "国内株式"},
+        {"WPLETfdR001Control", "投資信託"}, {"WPLETbdR001Control", "債券"},       {"WPLETfxR001Control", "FX"},
+        {"WPLETopR001Control", "先物・OP"}, {"WPLETacR001Control", "口座管理"},   {"WPLETdpR001Control", "入出金"},
+        {"WPLETodR001Control", "注文照会"}, {"WPLEThsR001Control", "取引履歴"},   {"WPLETnwR001Control", "お知らせ"},
+        {"WPLEThpR001Control", "ヘルプ"},
+    };
+    QString menu = QStringLiteral("<ul class=\"gnav\">\n");
+    for (const auto &item : items)
+        menu += QStringLiteral("<li><a href=\"/ETGate/?_ControlID=%1&amp;_PageID=DefaultPID\">%2</li>\n")
+                    .arg(QString::fromUtf8(item[0]), QString::fromUtf8(item[1]));
+    return menu + QStringLiteral("</ul>\n");
+}
+
+QString siteNotes()
+{
+    static const char *const notes[] = {
+        "※約定後の訂正・取消はできません。",
+        "※この注文は訂正・取消を受け付けられません。",
+        "※注文受付時間は8:00～15:00です。時間外のご注文は翌営業日の扱いとなります。",
+        "※成行注文は、値幅制限の範囲内で約定します。",
+        "※お取引の前に①契約締結前交付書面、②取引約款をお読みください。",
+        "※当日中に約定しなかった注文は失効します。",
+        "※売買手数料は約定代金に応じて頂きます。",
+        "※信用取引には委託保証金（最低30万円）が必要です。",
+        "※値幅制限を超える指値のご注文はお受けできない場合があります。",
+        "※システムメンテナンス中はご利用いただけません。",
+        "※株価は20分以上遅れて表示されています。",
+        "※注文の状況は「注文照会」画面でご確認ください。",
+        "※ご不明な点はカスタマーサポートまでお問い合わせください。",
+    };
+    QString out = QStringLiteral("<div class=\"notes\">\n");
+    int number = 0;
+    for (const char *note : notes) {
+        ++number;
+        out += QStringLiteral("<h3><a name=\"note%1\"/>ご注意%1</h3>\n<p>%2</p>\n")
+                   .arg(number)
+                   .arg(QString::fromUtf8(note));
+    }
+    return out + QStringLiteral("</div>\n");
+}
+
+QString siteHelpBox()
+{
+    return QStringLiteral("<div class=\"helpBox\">\n<h4>エラーが表示されたら</h4>\n"
+                          "<p>画面にエラーが表示された場合は、エラーコードを控えて、お手数ですがカスタマーサポート"
+                          "センター（平日8:00～17:00）までお問い合わせください。</p>\n</div>\n");
+}
+
+QString siteFooter(bool reserved)
+{
+    return QStringLiteral("<div id=\"footer\">\n<ul class=\"fnav\">\n"
+                          "<li><a href=\"/support/error.html\">エラー時のお問い合わせ</a></li>\n"
+                          "<li><a href=\"/support/\">お問い合わせ</a></li>\n"
+                          "<li><a href=\"/policy/\">個人情報保護方針</a></li>\n</ul>\n"
+                          "<p class=\"company\">ﾌｪｲｸ証券㈱　金融商品取引業者　関東財務局長（金商）第９９９号</p>\n"
+                          "<p class=\"copyright\">Copyright&nbsp;(C) Fake Securities Co., Ltd. All Rights Reserved") +
+           (reserved ? QStringLiteral(".") : QString()) + QStringLiteral("</p>\n</div>\n");
+}
+
+QString sitePage(const QString &title, const QString &body, bool reserved, bool maintenance)
+{
+    return QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                          "\"http://www.w3.org/TR/html4/loose.dtd\">\n<html lang=\"ja\">\n<head>\n"
+                          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\n"
+                          "<meta http-equiv=\"Content-Style-Type\" content=\"text/css\">\n<title>") +
+           title +
+           QStringLiteral("</title>\n<link rel=\"stylesheet\" type=\"text/css\" href=\"/css/common.css\">\n"
+                          "<link rel=\"stylesheet\" type=\"text/css\" href=\"/css/trade.css\">\n") +
+           frameGuard() +
+           QStringLiteral("<script type=\"text/javascript\" src=\"/js/common.js\"></script>\n"
+                          "<script type=\"text/javascript\">\n"
+                          "window.onerror = function (message) { if (window.console) console.log(\"error: \" + "
+                          "message); return false; };\n</script>\n</head>\n<body>\n"
+                          "<noscript><p>JavaScriptを有効にしてご利用ください。</p></noscript>\n<div id=\"header\">\n") +
+           siteLogo() + siteSearchBox() + siteMenu() + QStringLiteral("</div>\n<div id=\"contents\">\n") +
+           (maintenance ? QStringLiteral("<p class=\"info\">ただいまサービス停止中です。</p>\n") : QString()) + body +
+           QStringLiteral("\n</div>\n") + siteNotes() + siteHelpBox() + siteFooter(reserved) +
+           QStringLiteral("</body>\n</html>\n");
+}
+
 QString loginPage(bool failedLogin)
 {
     return (failedLogin ? QStringLiteral("<p class=\"error\">ユーザーネームまたはパスワードが違います。</p>\n")

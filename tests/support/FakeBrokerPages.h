@@ -19,6 +19,28 @@ struct Holding {
 // drops the "." after "All Rights Reserved", `maintenance` adds "サービス停止".
 QString page(const QString &title, const QString &body, bool reserved, bool maintenance);
 
+// A page as the site writes it in full: the head with its linked style sheets (never
+// loaded: a reader without them shows what they would hide), its scripts and the frame
+// guard; the header with the logo, the search box and the menu; the content; the notes, the
+// help box and the footer. Its text uses the characters CP932 has beyond Shift_JIS.
+QString sitePage(const QString &title, const QString &body, bool reserved, bool maintenance);
+// The pieces of it, each as the site writes it.
+// A style block hiding the body, and the script that removes it when the page is not framed.
+QString frameGuard();
+// A logo whose image falls back to another one by onerror.
+QString siteLogo();
+// A search box with its aria-* attributes and its error text, hidden until a search fails.
+QString siteSearchBox();
+// A menu of 13 items, each link left unclosed.
+QString siteMenu();
+// 13 notes on the order, each under a heading holding a self-closed <a name>.
+QString siteNotes();
+// A help box on errors, which the site's (never loaded) style sheet hides.
+QString siteHelpBox();
+// The footer: links (one to the inquiries on errors), the company, the copyright; `reserved`
+// as in page().
+QString siteFooter(bool reserved);
+
 QString loginPage(bool failedLogin);
 QString menuPage();
 QString loginRequiredPage();

@@ -82,7 +82,8 @@ void FakeBrokerSite::route(const char *pattern, bool post, Handler handler)
         if (body.isNull())
             return; // the handler answered by itself (a redirect, a dropped connection)
         const bool reserved = !now.menuWithoutReserved;
-        QString html = fakebroker::page(QStringLiteral("オンライン証券"), body, reserved, now.maintenance);
+        QString html = (now.fullSite ? fakebroker::sitePage : fakebroker::page)(QStringLiteral("オンライン証券"), body,
+                                                                                reserved, now.maintenance);
         if (!now.formsTo.isEmpty())
             html.replace(QStringLiteral("action=\"/ETGate/"),
                          QStringLiteral("action=\"") + now.formsTo + QStringLiteral("ETGate/"));

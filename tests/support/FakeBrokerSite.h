@@ -70,6 +70,9 @@ public:
         Templates templates = Templates::None;
         bool hiddenRefusal = false; // an acceptance page also holds a refusal text in a hidden error block
         QString formsTo;            // a base address: the login and order forms send there instead
+        // Every page as the site writes it in full (fakebroker::sitePage): header, menu, search
+        // box, logo, frame guard, notes, help box and footer around the content.
+        bool fullSite = false;
         // Where set, every page as served passes through it: another way a site may write
         // the same page (a heading as an image, a style sheet of its own, ...).
         std::function<QString(const QString &html)> rewrite;

@@ -5,6 +5,7 @@
 #include "platform/db/Error.h"
 #include "platform/sys/Clock.h"
 #include "platform/text/Cp932.h"
+#include "support/FakeBrokerPages.h"
 #include "support/FakeBrokerSite.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramDirFixture.h"
@@ -427,6 +428,142 @@ TEST_F(BrokerDriver, AnAcceptanceIsReadAsABrowserShowsIt)
         }
     }
     EXPECT_EQ(broker.orders().size(), std::size(cases)) << "one order per step, none sent again";
+}
+
+// Each way of writing a page with `piece` added before the end of its head or its body.
+std::function<QString(const QString &)> inHead(const QString &piece)
+{
+    return replacing(QStringLiteral("</head>"), piece + QStringLiteral("</head>"));
+}
+std::function<QString(const QString &)> inBody(const QString &piece)
+{
+    return replacing(QStringLiteral("</body>"), piece + QStringLiteral("</body>"));
+}
+
+// Pages as a real site writes them, one ordinary shape at a time and all of them at once,
+// are read through every step: the login is made, the balance read, and a limit and a market
+// order are accepted with their numbers. Notes, links, help boxes, attributes and scripts
+// say nothing of the order; a frame guard hides nothing; unclosed links cap nothing.
+TEST_F(BrokerDriver, OrdinaryPagesOfARealSiteAreReadThroughEveryStep)
+{
+    const QString sheet = QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"/css/common.css\">\n");
+    const struct {
+        const char *name;
+        std::function<QString(const QString &)> rewrite;
+        bool fullSite;
+    } cases[] = {
+        {"a note that nothing can be corrected after execution",
+         inBody(QStringLiteral("<p class=\"note\">※約定後の訂正・取消はできません。</p>")), false},
+        {"a note that this order takes no correction",
+         inBody(QStringLiteral("<p class=\"note\">※この注文は訂正・取消を受け付けられません。</p>")), false},
+        {"a footer linking the inquiries on errors", inBody(fakebroker::siteFooter(true)), false},
+        {"a help box on errors hidden by a linked sheet",
+         [&](const QString &html) { return inBody(fakebroker::siteHelpBox())(inHead(sheet)(html)); }, false},
+        {"a logo falling back by onerror", inBody(fakebroker::siteLogo()), false},
+        {"a search box with aria attributes", inBody(fakebroker::siteSearchBox()), false},
+        {"a frame guard", inHead(fakebroker::frameGuard()), false},
+        {"13 notes headed by anchors", inBody(fakebroker::siteNotes()), false},
+        {"a menu of 13 unclosed links", inBody(fakebroker::siteMenu()), false},
+        {"the whole site", {}, true},
+    };
+    int orders = 0;
+    for (const auto &c : cases) {
+        Behaviour b;
+        b.rewrite = c.rewrite;
+        b.fullSite = c.fullSite;
+        b.cash = QStringLiteral("2,345,678");
+        broker.setBehaviour(b);
+        broker.endSessions();
+        const int loginsBefore = postsTo("/ETGate/login");
+        etrGenkinZandaka = 0;
+        EXPECT_EQ(runStep(2), 0) << c.name;
+        EXPECT_EQ(postsTo("/ETGate/login"), loginsBefore + 1) << c.name << ": the login was made";
+        EXPECT_EQ(etrGenkinZandaka, 2345678) << c.name;
+        EXPECT_EQ(etrHoyuuCount, 1) << c.name;
+        for (const int sasinari : {1, 2}) {
+            ++orders;
+            addReservation(orders + 100);
+            etrOrder = {orders + 100, 1, 1, QStringLiteral("7203"), QStringLiteral("t1"), 100, sasinari, 1000};
+            etrOrderNo.clear();
+            EXPECT_EQ(runStep(1), 0) << c.name << (sasinari == 1 ? ": limit order" : ": market order");
+            ASSERT_EQ(broker.orders().size(), orders) << c.name;
+            EXPECT_EQ(etrOrderNo, broker.orders().last().orderNumber) << c.name;
+            EXPECT_FALSE(etrOrderNo.isEmpty()) << c.name;
+        }
+    }
+    EXPECT_EQ(broker.acceptedOrderCount(), orders);
+    EXPECT_TRUE(logLines().filter(QStringLiteral("結果不明")).isEmpty());
+}
+
+// Beside the site's ordinary pages, what the hostile pages hide or show still decides: a
+// refusal whose page hides an acceptance stores no order, an acceptance beside a shown
+// refusal stays unknown.
+TEST_F(BrokerDriver, HostileAnswersInsideARealSitesPagesStillHold)
+{
+    using Templates = Behaviour::Templates;
+    const struct {
+        const char *name;
+        int refusal;
+        Templates templates;
+        int code;
+    } cases[] = {
+        {"a plain refusal, the acceptance hidden", 1, Templates::DisplayNone, 90},
+        {"a refusal, the acceptance in a template", 2, Templates::TemplateElement, 2},
+        {"a refusal, the acceptance in a comment and a script", 3, Templates::CommentAndScript, 3},
+        {"a refusal beside a shown acceptance", 4, Templates::Shown, 90},
+        {"a plain refusal beside a shown acceptance", 1, Templates::Shown, 90},
+    };
+    for (const auto &c : cases) {
+        Behaviour b;
+        b.fullSite = true;
+        b.refusal = c.refusal;
+        b.templates = c.templates;
+        broker.setBehaviour(b);
+        etrOrderNo = QStringLiteral("99");
+        EXPECT_EQ(runStep(1), c.code) << c.name;
+        EXPECT_EQ(etrOrderNo, QStringLiteral("99")) << c.name << ": no number taken from the page";
+    }
+    EXPECT_EQ(broker.orders().size(), std::size(cases)) << "one order per step, none sent again";
+    EXPECT_EQ(broker.acceptedOrderCount(), 0);
+}
+
+// A login page a frame guard hides until its script runs is a login page; a page that shows
+// nothing at all is not read yet, never a site that is still logged in.
+TEST_F(BrokerDriver, ALoginPageIsNeverTakenForALoggedInSiteWhenItShowsNothing)
+{
+    Behaviour guarded;
+    guarded.rewrite = inHead(fakebroker::frameGuard());
+    broker.setBehaviour(guarded);
+    EXPECT_EQ(runStep(2), 0);
+    EXPECT_EQ(postsTo("/ETGate/login"), 1);
+    EXPECT_EQ(etrGenkinZandaka, 1234567);
+
+    const struct {
+        const char *name;
+        std::function<QString(const QString &)> rewrite;
+    } blank[] = {
+        {"a body hidden by its own style",
+         replacing(QStringLiteral("<body>"), QStringLiteral("<body style=\"display:none\">"))},
+        {"a body of scripts only",
+         [](QString html) {
+             const qsizetype from = html.indexOf(QStringLiteral("<body>")) + 6;
+             return html.replace(from, html.indexOf(QStringLiteral("</body>")) - from,
+                                 QStringLiteral("<script>location.replace('/ETGate/');</script>"));
+         }},
+    };
+    for (const auto &c : blank) {
+        Behaviour b;
+        b.rewrite = c.rewrite;
+        broker.setBehaviour(b);
+        broker.endSessions();
+        const qsizetype before = logLines().size();
+        EXPECT_EQ(runStep(2, std::chrono::milliseconds(250)), 91) << c.name;
+        EXPECT_EQ(postsTo("/ETGate/login"), 1) << c.name;
+        const QStringList log = logLines().mid(before);
+        EXPECT_FALSE(log.contains(kLoginSkipped)) << c.name;
+        EXPECT_FALSE(log.contains(kMenuStart)) << c.name;
+        EXPECT_EQ(log.count(QStringLiteral("証券会社画面の処理失敗:画面に何も表示されていません")), 4) << c.name;
+    }
 }
 
 TEST_F(BrokerDriver, EachAcceptedOrderLeavesANoticeMailInTheReadersLayout)

@@ -7,6 +7,7 @@
 #include <gumbo.h>
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace browser {
 namespace {
@@ -227,7 +228,7 @@ bool isVisible(const Node &node, bool parentVisible, const PageStyle &style)
 
 // The text a browser shows in place of an element without content: an image's alternative
 // text (shown where the image is not loaded), a button's label and a text field's value.
-QString shownText(const Node &node)
+QString textInPlace(const Node &node)
 {
     static const QStringList valueNotShown = {
         QStringLiteral("hidden"), QStringLiteral("password"), QStringLiteral("checkbox"), QStringLiteral("radio"),
@@ -237,6 +238,64 @@ QString shownText(const Node &node)
         return node.attribute(QStringLiteral("alt"));
     if (node.isElement("input") && !valueNotShown.contains(node.inputType()))
         return node.attribute(QStringLiteral("value"));
+    return {};
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+// Elements a browser shows on lines of their own.
+bool endsLine(const QString &tag)
+{
+    static const QSet<QString> blocks = {
+        QStringLiteral("address"),    QStringLiteral("article"), QStringLiteral("aside"),
+        QStringLiteral("blockquote"), QStringLiteral("body"),    QStringLiteral("br"),
+        QStringLiteral("caption"),    QStringLiteral("center"),  QStringLiteral("dd"),
+        QStringLiteral("details"),    QStringLiteral("dialog"),  QStringLiteral("dir"),
+        QStringLiteral("div"),        QStringLiteral("dl"),      QStringLiteral("dt"),
+        QStringLiteral("fieldset"),   QStringLiteral("figure"),  QStringLiteral("figcaption"),
+        QStringLiteral("footer"),     QStringLiteral("form"),    QStringLiteral("h1"),
+        QStringLiteral("h2"),         QStringLiteral("h3"),      QStringLiteral("h4"),
+        QStringLiteral("h5"),         QStringLiteral("h6"),      QStringLiteral("header"),
+        QStringLiteral("hgroup"),     QStringLiteral("hr"),      QStringLiteral("html"),
+        QStringLiteral("legend"),     QStringLiteral("li"),      QStringLiteral("listing"),
+        QStringLiteral("main"),       QStringLiteral("menu"),    QStringLiteral("nav"),
+        QStringLiteral("ol"),         QStringLiteral("p"),       QStringLiteral("plaintext"),
+        QStringLiteral("pre"),        QStringLiteral("search"),  QStringLiteral("section"),
+        QStringLiteral("summary"),    QStringLiteral("table"),   QStringLiteral("tbody"),
+        QStringLiteral("tfoot"),      QStringLiteral("thead"),   QStringLiteral("tr"),
+        QStringLiteral("ul"),         QStringLiteral("xmp")};
+    return blocks.contains(tag);
+}
+
+// Appends text as a browser lays it out: a run of blanks shows as one, none at a line's start.
+void appendShown(QString &out, const QString &text)
+{
+    for (const QChar c : text) {
+        if (!isBlank(c))
+            out += c;
+        else if (!out.isEmpty() && !out.endsWith(u' ') && !out.endsWith(u'\n'))
+            out += u' ';
+    }
+}
+
+// Ends the line shown last, without a blank at its end.
+void endLine(QString &out)
+{
+    while (out.endsWith(u' '))
+        out.chop(1);
+    if (!out.isEmpty() && !out.endsWith(u'\n'))
+        out += u'\n';
+}
+
+// The text a selection list shows: its chosen option's.
+QString chosenOption(const Node &select)
+{
+    for (const Node *option : select.options())
+        if (option->selected())
+            return option->textContent();
     return {};
 }
 
@@ -301,13 +360,26 @@ void Node::appendChild(std::unique_ptr<Node> child)
 
 QString Node::innerHTML() const
 {
-    QString out;
-    appendChildrenMarkup(out, nullptr, true);
-    return out;
+    return written(Writing::Markup);
 }
 
 QString Node::contentHTML() const
 {
+    return written(Writing::Content);
+}
+
+QString Node::shownText() const
+{
+    return written(Writing::Text);
+}
+
+QString Node::written(Writing how) const
+{
+    QString out;
+    if (how == Writing::Markup) {
+        writeChildren(out, how, nullptr, true);
+        return out;
+    }
     const PageStyle style(*m_document.m_root);
     // What hides an ancestor (the body, the page itself) hides the content too.
     std::vector<const Node *> chain;
@@ -322,29 +394,35 @@ QString Node::contentHTML() const
             return {};
         visible = isVisible(**node, visible, style);
     }
-    QString out;
-    appendChildrenMarkup(out, &style, visible);
+    writeChildren(out, how, &style, visible);
+    if (how == Writing::Text) {
+        endLine(out);
+        out.chop(out.endsWith(u'\n') ? 1 : 0);
+    }
     return out;
 }
 
-void Node::appendChildrenMarkup(QString &out, const PageStyle *content, bool visible) const
+void Node::writeChildren(QString &out, Writing how, const PageStyle *style, bool visible) const
 {
-    const bool folded = content && isElement("details") && !hasAttribute(QStringLiteral("open"));
+    const bool folded = how != Writing::Markup && isElement("details") && !hasAttribute(QStringLiteral("open"));
     const Node *summary = folded ? shownSummary(*this) : nullptr;
     for (const auto &child : m_children)
         if (!folded || child.get() == summary)
-            child->serialise(out, content, visible);
+            child->write(out, how, style, visible);
 }
 
-void Node::serialise(QString &out, const PageStyle *content, bool visible) const
+void Node::write(QString &out, Writing how, const PageStyle *style, bool visible) const
 {
-    if (content && (m_kind == Kind::Comment || (m_kind == Kind::Element && isNeverShown(*this, *content))))
+    const bool shownOnly = how != Writing::Markup;
+    if (shownOnly && (m_kind == Kind::Comment || (m_kind == Kind::Element && isNeverShown(*this, *style))))
         return;
     switch (m_kind) {
     case Kind::Text:
         if (!visible)
             return;
-        if (m_parent && isRawTextElement(m_parent->m_data))
+        if (how == Writing::Text)
+            appendShown(out, m_data);
+        else if (m_parent && isRawTextElement(m_parent->m_data))
             out += m_data;
         else
             appendEscaped(out, m_data, false);
@@ -355,25 +433,39 @@ void Node::serialise(QString &out, const PageStyle *content, bool visible) const
     case Kind::Element:
         break;
     }
-    if (content)
-        visible = isVisible(*this, visible, *content);
+    if (shownOnly)
+        visible = isVisible(*this, visible, *style);
+    if (how == Writing::Text) {
+        const bool ownLine = visible && endsLine(m_data);
+        if (ownLine)
+            endLine(out);
+        if (visible)
+            appendShown(out, isElement("select") ? chosenOption(*this) : textInPlace(*this));
+        if (!isElement("select"))
+            writeChildren(out, how, style, visible);
+        if (ownLine)
+            endLine(out);
+        else if (visible && (isElement("td") || isElement("th")))
+            appendShown(out, QStringLiteral(" "));
+        return;
+    }
     if (visible) {
         out += u'<' + m_data;
         for (const auto &[name, value] : m_attributes) {
             out += u' ' + name;
-            if (content)
+            if (shownOnly)
                 continue; // a value is never shown text (what is, follows the tag)
             out += QStringLiteral("=\"");
             appendEscaped(out, value, true);
             out += u'"';
         }
         out += u'>';
-        if (content)
-            appendEscaped(out, shownText(*this), false);
+        if (shownOnly)
+            appendEscaped(out, textInPlace(*this), false);
         if (isVoidElement(m_data))
             return;
     }
-    appendChildrenMarkup(out, content, visible);
+    writeChildren(out, how, style, visible);
     if (visible)
         out += QStringLiteral("</") + m_data + u'>';
 }

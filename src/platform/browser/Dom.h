@@ -69,9 +69,18 @@ public:
     // (the hidden attribute, display:none inline or by a simple rule of the page's style
     // sheets, see PageStyle), without the text of elements made invisible (visibility), and
     // without the folded part of a closed details. The node's ancestors count: under a
-    // hidden body nothing is shown. Texts a page is read by are searched here, so markup
+    // hidden body nothing is shown, except that a style block's rule hiding the page as a
+    // whole is not applied (see PageStyle). Cells are cut from it by their tags, so markup
     // the page never shows cannot pass for its content.
     QString contentHTML() const;
+    // The text a browser shows of what contentHTML holds, and nothing of its markup: the
+    // shown text nodes, each image's alternative text, button's label and text field's
+    // value in place of its element, the chosen option of a list; blocks, rows and line
+    // breaks end a line, cells are parted by a blank, runs of blanks fold into one, and no
+    // line starts or ends with a blank. Tag and attribute names and attribute values that
+    // are not shown text never come into it. The texts a page is read by (its markers, its
+    // refusals) are searched here.
+    QString shownText() const;
     // The text of the node and everything below it.
     QString textContent() const;
 
@@ -106,11 +115,16 @@ private:
     friend class Document;
     friend class DomBuilder;
 
+    // How the node is written out: its markup as it came, the markup of what is shown
+    // (contentHTML) or the text shown (shownText).
+    enum class Writing { Markup, Content, Text };
+
     void appendChild(std::unique_ptr<Node> child);
-    // `content`: the page's style, when only what is shown is written (see contentHTML);
-    // `visible`: whether the parent is visible.
-    void serialise(QString &out, const PageStyle *content, bool visible) const;
-    void appendChildrenMarkup(QString &out, const PageStyle *content, bool visible) const;
+    // What is below the node, written as `how` says; Content and Text hold only what is shown.
+    QString written(Writing how) const;
+    // `style`: the page's style, for Content and Text; `visible`: whether the parent is visible.
+    void write(QString &out, Writing how, const PageStyle *style, bool visible) const;
+    void writeChildren(QString &out, Writing how, const PageStyle *style, bool visible) const;
     void submitForm(const Node *submitter);
     void collectRadioGroup(const Node *root, QList<Node *> &group) const;
 
@@ -142,8 +156,9 @@ public:
     QUrl url() const { return m_url; }
     QByteArray charset() const { return m_charset; }
     // Whether the page nested its elements deeper than a browser keeps them: elements
-    // beyond the limit were left out or put beside their parent, so the page may show otherwise than
-    // its markup says.
+    // beyond the limit were left out or put beside their parent, or formatting that could
+    // hide its text was left out (see NestingCap), so the page may show otherwise than its
+    // markup says.
     bool nestingCapped() const { return m_nestingCapped; }
     Node &body() const { return *m_body; }
 
@@ -151,6 +166,8 @@ public:
     QString bodyInnerHTML() const { return m_body->innerHTML(); }
     // The body's content markup (see Node::contentHTML).
     QString bodyContentHTML() const { return m_body->contentHTML(); }
+    // The body's shown text (see Node::shownText).
+    QString bodyShownText() const { return m_body->shownText(); }
     // Replaces the body's content by `html` parsed in the body; every node of the old
     // content is gone (handles to them are invalid).
     void setBodyInnerHTML(const QString &html);

@@ -82,10 +82,10 @@ public:
             if (at < 0)
                 break; // the page ends inside a tag: the parser drops it
         }
-        if (!m_capped)
+        if (!m_changed)
             return {m_html, false};
         m_out.append(m_html.constData() + m_copied, size - m_copied);
-        return {m_out, true};
+        return {m_out, m_capped};
     }
 
 private:
@@ -159,7 +159,8 @@ private:
 
     // The position after the ">" that ends a tag whose attributes start at `from`, read as
     // the HTML tokenizer reads them (a quoted value may hold ">"); -1 when the page ends first.
-    qsizetype tagEnd(qsizetype from, bool &selfClosing) const
+    // `names`, when given, receives the attributes' names in lower case.
+    qsizetype tagEnd(qsizetype from, bool &selfClosing, QByteArrayList *names = nullptr) const
     {
         const qsizetype size = m_html.size();
         qsizetype at = from;
@@ -173,10 +174,12 @@ private:
                 ++at;
                 continue;
             }
-            ++at; // an attribute's name, whose first character may be "="
+            const qsizetype nameStart = at++; // an attribute's name, whose first character may be "="
             while (at < size && !isSpace(m_html.at(at)) && m_html.at(at) != '/' && m_html.at(at) != '>' &&
                    m_html.at(at) != '=')
                 ++at;
+            if (names)
+                names->append(m_html.mid(nameStart, at - nameStart).toLower());
             while (at < size && isSpace(m_html.at(at)))
                 ++at;
             if (at >= size || m_html.at(at) != '=')
@@ -239,6 +242,10 @@ private:
         if (tooDeep || (formatting && !mayReopen(name, m_html.mid(from, to - from)))) {
             leaveOut(from, to);
             ++m_leftOut[name];
+            // Left out, an element can no longer hide what it holds: past the depth limit the
+            // page may show otherwise than it says, and so it may where a formatting element
+            // left out carries what could hide it. Plain formatting left out hides nothing.
+            m_capped = m_capped || tooDeep || mayHide(from);
             return to;
         }
         m_open.push_back({name, foreign});
@@ -306,9 +313,12 @@ private:
             closeIfOpen({"tbody", "thead", "tfoot"}, kTableScope);
         else if (name == "table")
             closeIfOpen({"table"}, kNestedTableScope);
-        else if ((name == "a" || name == "nobr") && closeIfOpen({name}, kScope))
-            forgetReopenable(name); // the parser takes the earlier one out of the formatting it reopens
-        else if (name == "button")
+        else if (name == "a" || name == "nobr") {
+            // The parser ends an earlier one still open and takes it out of the formatting it
+            // reopens, also where a block has already closed it.
+            closeIfOpen({name}, kScope);
+            forgetReopenable(name);
+        } else if (name == "button")
             closeIfOpen({name}, kScope);
         else if (name == "option" || name == "optgroup") {
             if (!m_open.empty() && m_open.back().name == "option")
@@ -417,7 +427,21 @@ private:
     {
         m_out.append(m_html.constData() + m_copied, from - m_copied);
         m_copied = to;
-        m_capped = true;
+        m_changed = true;
+    }
+
+    // Whether the start tag at `from` carries an attribute by which the page could hide its
+    // element: its own style or hidden attribute, or a class or id a style rule may name.
+    bool mayHide(qsizetype from) const
+    {
+        static const QByteArrayList hiding = {"style", "hidden", "class", "id"};
+        QByteArrayList names;
+        bool selfClosing = false;
+        tagEnd(tagNameEnd(from + 1), selfClosing, &names);
+        for (const QByteArray &name : names)
+            if (hiding.contains(name))
+                return true;
+        return false;
     }
 
     const QByteArray &m_html;
@@ -434,7 +458,8 @@ private:
     QHash<QByteArray, int> m_leftOut; // start tags left out whose end tag is still to come
     QByteArray m_out;
     qsizetype m_copied = 0;
-    bool m_capped = false;
+    bool m_changed = false; // some tags were left out
+    bool m_capped = false;  // and the page may show otherwise for it
 };
 
 } // namespace

@@ -9,18 +9,23 @@
 //
 // A quick scan follows the tags as the parser will nest them (void and raw-text elements,
 // the end tags and the ends the HTML rules imply for paragraphs, list items, cells, rows and
-// options). A start tag that would open an element deeper than the limit is left out with
-// its end tag; the text inside stays, and so does a <form> (forms do not nest). A
-// formatting element (b, font, ...) never closed is opened again by the parser in every
-// block after it, so more than a dozen of them open at once (beyond three written the same,
-// which the parser itself drops) are left out too. The scan errs towards counting too deep,
-// never too shallow: a page a browser nests within the limit, its unclosed formatting
-// within that dozen, comes back unchanged.
+// options, and a new <a> or <nobr> ending the earlier one). A start tag that would open an
+// element deeper than the limit is left out with its end tag; the text inside stays, and so
+// does a <form> (forms do not nest). A formatting element (b, font, ...) never closed is
+// opened again by the parser in every block after it, so more than a dozen of them open at
+// once (beyond three written the same, which the parser itself drops) are left out too. The
+// scan errs towards counting too deep, never too shallow: a page a browser nests within the
+// limit, its unclosed formatting within that dozen, comes back unchanged.
+//
+// A page comes back "capped" when what was left out may make it show otherwise than it
+// says: a tag past the depth limit, or a formatting element left out that carries a style,
+// a hidden attribute, a class or an id (by which it could have hidden its text). Plain
+// formatting left out (<b>, <font color=...>, <a href=...>) hides nothing.
 namespace browser {
 
 struct NestingCapped {
     QByteArray html;
-    bool capped = false; // some tags were left out
+    bool capped = false; // tags were left out, and the page may show otherwise for it
 };
 
 // `html` in UTF-8 (or any ASCII-compatible code).

@@ -321,7 +321,11 @@ QString PageStyle::value(const Node &element, QLatin1String property) const
     std::optional<CssDeclaration> best;
     int bestSpecificity = -1;
     int bestOrder = -1;
-    if (!m_rules.isEmpty()) {
+    // A sheet's rule does not take the page as a whole out: sites hide <html> or <body> by
+    // one until a script of theirs has seen that the page is not framed, and no script runs
+    // here. What the page's markup itself says of them (inline style, hidden) still counts.
+    const bool wholePage = element.isElement("html") || element.isElement("body");
+    if (!m_rules.isEmpty() && !wholePage) {
         QStringList keys{element.tag()};
         if (element.hasAttribute(QStringLiteral("id")))
             keys << u'#' + element.attribute(QStringLiteral("id"));

@@ -15,7 +15,9 @@
 // @supports, ...), style sheets of <link> elements and of <style> blocks for another
 // medium are not evaluated. Where rules meet, the cascade decides as in a browser:
 // important over normal, then an inline style over rules, then id, class and tag counts,
-// then the later rule.
+// then the later rule. Rules are not applied to the page as a whole (<html>, <body>): a rule
+// hiding it is a frame guard, lifted by the site's script when the page is not framed, so
+// only their inline style and the hidden attribute hide the whole page.
 namespace browser {
 
 class Node;

@@ -2,12 +2,12 @@
 
 #include <QPlainTextEdit>
 
-// The main window's view of the broker page (webOrder): the text of the page the browser
-// completed last, read-only. Form values are not shown, so a typed password never is.
+// The main window's view of the broker page (webOrder): the text the page the browser
+// completed last shows (Node::shownText), read-only. Typed values are not shown, so a typed
+// password never is.
 namespace browser {
 
 class Browser;
-class Node;
 
 class BrowserView : public QPlainTextEdit {
     Q_OBJECT
@@ -21,8 +21,5 @@ private:
 
     Browser &m_browser;
 };
-
-// The page's text as a reader sees it: blocks and rows on their own lines, blanks folded.
-QString pageText(const Node &body);
 
 } // namespace browser
