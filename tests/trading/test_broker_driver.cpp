@@ -481,14 +481,17 @@ TEST_F(BrokerDriver, OrdinaryPagesOfARealSiteAreReadThroughEveryStep)
         EXPECT_EQ(etrGenkinZandaka, 2345678) << c.name;
         EXPECT_EQ(etrHoyuuCount, 1) << c.name;
         for (const int sasinari : {1, 2}) {
+            const char *kind = sasinari == 1 ? ": limit order" : ": market order";
             ++orders;
             addReservation(orders + 100);
             etrOrder = {orders + 100, 1, 1, QStringLiteral("7203"), QStringLiteral("t1"), 100, sasinari, 1000};
             etrOrderNo.clear();
-            EXPECT_EQ(runStep(1), 0) << c.name << (sasinari == 1 ? ": limit order" : ": market order");
-            ASSERT_EQ(broker.orders().size(), orders) << c.name;
-            EXPECT_EQ(etrOrderNo, broker.orders().last().orderNumber) << c.name;
-            EXPECT_FALSE(etrOrderNo.isEmpty()) << c.name;
+            const qsizetype sentBefore = broker.orders().size();
+            EXPECT_EQ(runStep(1), 0) << c.name << kind;
+            const QList<FakeBrokerSite::Order> sent = broker.orders();
+            EXPECT_EQ(sent.size(), sentBefore + 1) << c.name << kind;
+            EXPECT_FALSE(etrOrderNo.isEmpty()) << c.name << kind;
+            EXPECT_EQ(etrOrderNo, sent.size() > sentBefore ? sent.last().orderNumber : QString()) << c.name << kind;
         }
     }
     EXPECT_EQ(broker.acceptedOrderCount(), orders);
