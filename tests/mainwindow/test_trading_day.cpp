@@ -42,9 +42,15 @@ protected:
     }
 };
 
-TEST_F(TradingDay, BuysTheDaysCandidateAndSellsItAtTheProfitTarget)
+// The day on the plain pages, and on pages written as the site writes them in full (header,
+// menu, search box, logo, frame guard, notes, help box, footer): the login is made, the
+// balance read, and each order is stored as ordered with its number and no error.
+class TradingDayPages : public TradingDay, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TradingDayPages, BuysTheDaysCandidateAndSellsItAtTheProfitTarget)
 {
     FakeBrokerSite::Behaviour site;
+    site.fullSite = GetParam();
     site.cash = QStringLiteral("1,000,000");
     site.holdings = {};
     // Within the day's price limits around the close of 930, and 15 % below it: the profit
@@ -57,16 +63,31 @@ TEST_F(TradingDay, BuysTheDaysCandidateAndSellsItAtTheProfitTarget)
     clock.runUntil(japan(QDate(2026, 12, 10), QTime(15, 0)));
 
     const QStringList lines = logLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("■■■ログイン画面E■■■"))) << "the login was made";
+    EXPECT_TRUE(lines.contains(QStringLiteral("現金残高:1000000")));
     // The capital gives three purchase slots, so the reference stock is bought beside the
     // day's candidate; each is bought and sold once.
     const QList<FakeBrokerSite::Order> orders = broker.ordersOf(QStringLiteral("1001"));
     ASSERT_EQ(orders.size(), 2) << lines.join(u'\n').toStdString();
+    for (const FakeBrokerSite::Order &order : orders) {
+        ASSERT_FALSE(order.orderNumber.isEmpty());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ttplacedorder where 注文番号 = ") + order.orderNumber), 1)
+            << order.orderNumber.toStdString();
+    }
     EXPECT_EQ(count(QStringLiteral("select count(*) from ttcontracthistory where 銘柄コード = '1001'")), 2);
     EXPECT_EQ(count(QStringLiteral("select 処理区分 from ttresevation where 銘柄コード = '1001'")), 9);
+    EXPECT_EQ(count(QStringLiteral("select 注文番号 from ttresevation where 銘柄コード = '1001'")),
+              orders.last().orderNumber.toInt());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ttresevation where エラーコード <> 0")), 0);
     EXPECT_GE(smtp.messages().size(), 2) << "both notices forwarded";
     EXPECT_EQ(label("lblRunStatus").text(), kRunning);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndFull, TradingDayPages, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("FullSitePages") : std::string("PlainPages");
+                         });
 
 // An acceptance that repeats the number of an order placed that day (a false acceptance)
 // neither takes that order's place nor marks its reservation ordered: the outcome is unknown
