@@ -346,9 +346,10 @@ TEST_F(BrokerDriver, TheLoginIsMadeWhereTheHeadingIsAnImageOrTheLabelIsOnTheButt
 }
 
 // An acceptance a browser shows as an image's text or in a read-only field is accepted. A
-// page that shows any refusal or error text beside the acceptance, that hides the
-// acceptance by its own style sheet beside a refusal, or that nests deeper than a browser
-// keeps its tree leaves the outcome unknown, and no order number is taken from it.
+// page that shows beside the acceptance a text saying the order was refused or an error came
+// up, that hides the acceptance by its own style sheet beside a refusal, or that nests
+// deeper than a browser keeps its tree leaves the outcome unknown, and no order number is
+// taken from it.
 TEST_F(BrokerDriver, AnAcceptanceIsReadAsABrowserShowsIt)
 {
     using Templates = Behaviour::Templates;
@@ -496,6 +497,8 @@ TEST_F(BrokerDriver, OrdinaryPagesOfARealSiteAreReadThroughEveryStep)
     }
     EXPECT_EQ(broker.acceptedOrderCount(), orders);
     EXPECT_TRUE(logLines().filter(QStringLiteral("結果不明")).isEmpty());
+    EXPECT_TRUE(webOrder.document().bodyShownText().contains(QStringLiteral("8:00～15:00")))
+        << "the characters CP932 has beyond Shift_JIS come through";
 }
 
 // Beside the site's ordinary pages, what the hostile pages hide or show still decides: a
