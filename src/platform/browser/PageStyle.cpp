@@ -349,10 +349,13 @@ QString PageStyle::value(const Node &element, QLatin1String property) const
             }
         }
     }
-    const QHash<QString, CssDeclaration> inlined = cssDeclarations(element.attribute(QStringLiteral("style")));
-    const auto own = inlined.constFind(name);
-    if (own != inlined.constEnd() && (!best || own->important || !best->important))
-        best = *own;
+    const QString inlineStyle = element.attribute(QStringLiteral("style"));
+    if (!inlineStyle.isEmpty()) {
+        const QHash<QString, CssDeclaration> inlined = cssDeclarations(inlineStyle);
+        const auto own = inlined.constFind(name);
+        if (own != inlined.constEnd() && (!best || own->important || !best->important))
+            best = *own;
+    }
     return best ? best->value : QString();
 }
 
