@@ -397,7 +397,8 @@ QString Node::written(Writing how) const
     writeChildren(out, how, &style, visible);
     if (how == Writing::Text) {
         endLine(out);
-        out.chop(out.endsWith(u'\n') ? 1 : 0);
+        if (out.endsWith(u'\n'))
+            out.chop(1);
     }
     return out;
 }
