@@ -1,6 +1,7 @@
 #include "app/OrderlyEnd.h"
 
 #include "core/JobWindow.h"
+#include "core/KeepsInputOnClose.h"
 #include "core/modGlobal.h"
 #include "core/modLog.h"
 #include "mainwindow/frmMain.h"
@@ -25,7 +26,8 @@ void stopJobs()
 }
 
 // Closes what waits on top for a person: a popup, a message box (answered as Escape
-// answers it, OK or No), a dialog (cancelled). Whatever yields below it does not matter;
+// answers it, OK or No), a window that keeps its input (as its own close does), another
+// dialog (cancelled). Whatever yields below it does not matter;
 // a job window is waited for while its job runs. False when nothing is on top.
 bool closeTopmost()
 {
@@ -41,6 +43,8 @@ bool closeTopmost()
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         if (QAbstractButton *escape = box->escapeButton())
             escape->click();
+    } else if (auto *keeping = dynamic_cast<KeepsInputOnClose *>(modal)) {
+        keeping->closeOnRequest();
     } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
         // Not its reject(): a window that refuses Escape (the splash) or checks its fields
         // on closing would keep the program from ending.

@@ -11,7 +11,8 @@ class TerminationRequests;
 // request is noted at once (sys::endRequested: the start-up and the timers begin no new
 // work), then tried every tenth of a second until it is done: each window's long job is
 // stopped by its own stop (JobWindow); what waits on top for a person is closed, a popup,
-// a message box answered as Escape answers it, a dialog cancelled, whatever yields below
+// a message box answered as Escape answers it, a window that keeps its input closed as its
+// own close does, another dialog cancelled, whatever yields below
 // it; a job window is waited for while its job runs, and so is any other work yielding at
 // the innermost loop. Once nothing is left, the main window unloads as its close does but
 // without its question (broker step closed, backup, log closed) and the event loop ends

@@ -7,12 +7,14 @@
 #include "core/modRegistry.h"
 #include "core/modRegistryGet.h"
 #include "mainwindow/frmMain.h"
+#include "marketdata/UnfinishedCalculation.h"
 #include "marketdata/frmVrCalc.h"
 #include "marketdata/modKabukaKikan.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/OwnerOnly.h"
 #include "platform/sys/ProgramDir.h"
+#include "platform/sys/TerminationRequests.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
@@ -129,6 +131,8 @@ RunningProgram Main()
         writeLog(glngLogFileNo, QStringLiteral("全データ再計算"));
         frmVrCalc().exec();
     }
+    // A recalculation that the last run's end cut short, before anything reads the indicators.
+    finishUnfinishedCalculation(sys::endRequested);
 
     writeLog(glngLogFileNo, QStringLiteral("メイン画面起動"));
     program.mainWindow = std::make_unique<frmMain>(true);

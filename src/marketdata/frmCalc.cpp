@@ -8,7 +8,7 @@
 #include "core/modRegistrySet.h"
 #include "core/modSettingsCopy.h"
 #include "core/modSystem.h"
-#include "marketdata/modCalc.h"
+#include "marketdata/UnfinishedCalculation.h"
 #include "platform/ui/DoEvents.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/WindowBuilder.h"
@@ -85,6 +85,17 @@ void frmCalc::Form_Load()
     setCalcParam(this);
 }
 
+bool frmCalc::periodsValid() const
+{
+    for (const CalcPeriodBox &period : calcPeriodBoxes()) {
+        const std::optional<int> days =
+            parseWholeNumber(findChild<QLineEdit *>(QString::fromUtf16(period.name))->text());
+        if (!days || *days < period.minimum)
+            return false;
+    }
+    return true;
+}
+
 bool frmCalc::takePeriods()
 {
     for (const CalcPeriodBox &period : calcPeriodBoxes()) {
@@ -114,11 +125,24 @@ void frmCalc::cmdCalc_Click()
     lblMsg->setText(QString());
     ui::doEvents();
     if (takePeriods()) {
-        const bool ran = calcKabuka(0, gdtFirstKabukaDate, gdtLastKabukaDate, QString(), QString(), lblMsg,
-                                    [this] { return m_stopRequested; });
-        lblMsg->setText(!ran ? QStringLiteral("計算を行えませんでした。理由はログに記録しました。")
-                        : m_stopRequested ? QStringLiteral("処理を中止しました。")
-                                          : QStringLiteral("処理を完了しました。"));
+        const CalcOutcome outcome = runMarkedCalculation({.continuation = 0,
+                                                          .firstDay = gdtFirstKabukaDate,
+                                                          .lastDay = gdtLastKabukaDate,
+                                                          .code = QString(), // every stock
+                                                          .market = QString(),
+                                                          .periods = IndicatorPeriods::fromSettings()},
+                                                         lblMsg, [this] { return m_stopRequested; });
+        switch (outcome) {
+        case CalcOutcome::NotRun:
+            lblMsg->setText(QStringLiteral("計算を行えませんでした。理由はログに記録しました。"));
+            break;
+        case CalcOutcome::Stopped:
+            lblMsg->setText(QStringLiteral("処理を中止しました。"));
+            break;
+        case CalcOutcome::Done:
+            lblMsg->setText(QStringLiteral("処理を完了しました。"));
+            break;
+        }
         ui::doEvents();
     }
     cmdCalc->setEnabled(true);
@@ -146,6 +170,14 @@ bool frmCalc::Form_Unload()
         return false;
     setRegistryAll();
     return true;
+}
+
+void frmCalc::closeOnRequest()
+{
+    // Boxes its own close would refuse are dropped, as any dialog's input is.
+    if (!periodsValid() || !Form_Unload())
+        writeLog(glngLogFileNo, QStringLiteral("計算設定の入力は保存されませんでした"));
+    QDialog::reject();
 }
 
 void frmCalc::reject()

@@ -3,7 +3,7 @@
 #include "core/modGlobal.h"
 #include "core/modLookup.h"
 #include "core/modUtil.h"
-#include "marketdata/modCalc.h"
+#include "marketdata/UnfinishedCalculation.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/WindowBuilder.h"
@@ -68,8 +68,12 @@ void frmCalcDataMN::cmdSelect_Click()
                    ui::vbYesNo + ui::vbInformation) != ui::vbYes)
         return;
     runStoppableJob([this] {
-        calcKabuka(1, dateRange.first(), dateRange.last(), txtBrandCode->text(), chosenMarketCode(), lblMsg,
-                   [this] { return stopRequested(); });
-        return !stopRequested();
+        return runMarkedCalculation({.continuation = 1,
+                                     .firstDay = dateRange.first(),
+                                     .lastDay = dateRange.last(),
+                                     .code = txtBrandCode->text(),
+                                     .market = chosenMarketCode(),
+                                     .periods = IndicatorPeriods::fromSettings()},
+                                    lblMsg, [this] { return stopRequested(); }) != CalcOutcome::Stopped;
     });
 }

@@ -5,7 +5,7 @@
 #include "core/modLookup.h"
 #include "core/modUtil.h"
 #include "marketdata/StockCode.h"
-#include "marketdata/modCalc.h"
+#include "marketdata/UnfinishedCalculation.h"
 #include "marketdata/modCosmo.h"
 #include "marketdata/modKabuka.h"
 #include "marketdata/modKabukaKikan.h"
@@ -108,8 +108,14 @@ bool frmGetDataMN::redownload(const QString &code)
     if (!imported.stopped &&
         ui::msgBox(QStringLiteral("再計算を行います。よろしいですか?"), ui::vbYesNo + ui::vbInformation) == ui::vbYes) {
         if (const std::optional<QString> calcCode = typedCode()) {
-            calcKabuka(1, dateRange.first(), dateRange.last(), *calcCode, chosenMarketCode(), lblMsg);
-            calculated = true;
+            // Done, or stopped by the request to end the program and left to the next start.
+            calculated = runMarkedCalculation({.continuation = 1,
+                                               .firstDay = dateRange.first(),
+                                               .lastDay = dateRange.last(),
+                                               .code = *calcCode,
+                                               .market = chosenMarketCode(),
+                                               .periods = IndicatorPeriods::fromSettings()},
+                                              lblMsg, [this] { return stopRequested(); }) != CalcOutcome::NotRun;
         }
     }
     if (!calculated && imported.newRows + imported.replacedRows > 0) {
@@ -122,7 +128,17 @@ bool frmGetDataMN::redownload(const QString &code)
                 .arg(imported.newRows)
                 .arg(imported.replacedRows);
         writeLog(glngLogFileNo, notice);
-        ui::msgBox(notice, ui::vbInformation);
+        // Stopped by the request to end the program, the notice would find no one to read it:
+        // the next start computes the range instead.
+        if (stopRequested())
+            leaveCalculationForNextStart({.continuation = 1,
+                                          .firstDay = first,
+                                          .lastDay = last,
+                                          .code = code,
+                                          .market = market,
+                                          .periods = IndicatorPeriods::fromSettings()});
+        else
+            ui::msgBox(notice, ui::vbInformation);
     }
     return !imported.stopped;
 }

@@ -9,7 +9,8 @@ class Inet;
 
 // "株価取得": downloads the daily prices of a date range again, for every stock or for one
 // stock, refreshes the stored range, the split days and the caution flags, and recomputes
-// the range's indicators when the user agrees.
+// the range's indicators when the user agrees. Rows the system's request to end the
+// program leaves without their indicators are computed by the next start.
 class frmGetDataMN : public DataJobWindow {
     Q_OBJECT
 public:

@@ -42,7 +42,8 @@ public:
     {
     }
 
-    void run(const QDate &firstDay, const QDate &lastDay, const QString &code, const QString &market)
+    // False when it stopped before a stock of the range.
+    bool run(const QDate &firstDay, const QDate &lastDay, const QString &code, const QString &market)
     {
         const QString oneCode = text::trimSpaces(code);
         // Rows come in key order straight from the primary key ("+日付" keeps the planner
@@ -59,12 +60,14 @@ public:
 
         m_transaction.emplace(gcnDB);
         bool inStock = false;
+        bool stopped = false;
         while (rows.step()) {
             const QString rowCode = rows.text(0);
             const QString rowMarket = rows.text(1);
             if (!inStock || rowCode != m_code || rowMarket != m_market) {
                 finishStock();
-                if (m_stopRequested && m_stopRequested())
+                stopped = m_stopRequested && m_stopRequested();
+                if (stopped)
                     break;
                 beginStock(rowCode, rowMarket, firstDay.addDays(-1));
                 inStock = true;
@@ -75,6 +78,7 @@ public:
         }
         finishStock();
         m_transaction->commit();
+        return !stopped;
     }
 
 private:
@@ -143,22 +147,30 @@ private:
 bool calcKabuka(int continuation, const QDate &firstDay, const QDate &lastDay, const QString &code,
                 const QString &market, QLabel *progress, const std::function<bool()> &stopRequested)
 {
+    return calcKabukaWithPeriods(IndicatorPeriods::fromSettings(), continuation, firstDay, lastDay, code, market,
+                                 progress, stopRequested) != CalcOutcome::NotRun;
+}
+
+CalcOutcome calcKabukaWithPeriods(const IndicatorPeriods &periods, int continuation, const QDate &firstDay,
+                                  const QDate &lastDay, const QString &code, const QString &market, QLabel *progress,
+                                  const std::function<bool()> &stopRequested)
+{
     const BusyGuard busy(QStringLiteral("株価情報の計算"));
     if (!busy.started())
-        return false;
+        return CalcOutcome::NotRun;
 
     const QPointer<QLabel> label(progress);
     if (label)
         label->setText(QString());
     ui::doEvents();
 
-    const IndicatorPeriods periods = IndicatorPeriods::fromSettings();
     if (!periods.valid()) {
         writeLog(glngLogFileNo, QStringLiteral("指標の計算期間に1未満の値があるため、株価情報の計算を行いません"));
-        return false;
+        return CalcOutcome::NotRun;
     }
-    CalcRun(periods, continuation == 1, label, sys::now(), stopRequested).run(firstDay, lastDay, code, market);
-    return true;
+    const bool reachedTheEnd =
+        CalcRun(periods, continuation == 1, label, sys::now(), stopRequested).run(firstDay, lastDay, code, market);
+    return reachedTheEnd ? CalcOutcome::Done : CalcOutcome::Stopped;
 }
 
 std::vector<SeriesRow> getZenkaiData(const QString &code, const QString &market, const QDate &endDay, int lookBack)

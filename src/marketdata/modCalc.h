@@ -26,6 +26,15 @@ class QLabel;
 bool calcKabuka(int continuation, const QDate &firstDay, const QDate &lastDay, const QString &code,
                 const QString &market, QLabel *progress, const std::function<bool()> &stopRequested = {});
 
+// How a calculation with given periods went: refused before any row (as calcKabuka's
+// false), stopped by `stopRequested` with stocks left, or run to its end.
+enum class CalcOutcome { NotRun, Stopped, Done };
+
+// calcKabuka with `periods` instead of the settings' periods.
+CalcOutcome calcKabukaWithPeriods(const IndicatorPeriods &periods, int continuation, const QDate &firstDay,
+                                  const QDate &lastDay, const QString &code, const QString &market, QLabel *progress,
+                                  const std::function<bool()> &stopRequested = {});
+
 // The stored rows of one stock on one market up to endDay, newest first, at most lookBack
 // of them, with the prices, volumes, EMAs, MACD and day moves a continued run goes on from.
 std::vector<SeriesRow> getZenkaiData(const QString &code, const QString &market, const QDate &endDay, int lookBack);

@@ -1,20 +1,27 @@
 // The program's whole run (runProgram, as the executable runs it) asked by the system to
 // end while a person has something under way that only a person starts: the stock-master
-// rebuild, or a print dialog or a popup menu opened while the start-up reads a slow
-// mailbox. The request stops the rebuild by its own stop and closes what is on top; the
-// run then ends in order, exit code 0, backup whole, locks given back, nothing new begun.
+// rebuild, the recalculation of the indicator-period window, or a print dialog or a popup
+// menu opened while the start-up reads a slow mailbox. The request stops the rebuild or
+// the recalculation by its own stop and closes what is on top; the run then ends in
+// order, exit code 0, backup whole, locks given back, nothing new begun. What a stopped
+// recalculation left is finished by the next start.
 #include "app/NimbraApplication.h"
 #include "app/RunProgram.h"
+#include "core/modGlobal.h"
 #include "core/modRegistry.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sys/InstanceLock.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/TopLevelWindow.h"
 #include "support/FakePop3Server.h"
 #include "support/FakeQuoteSite.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/ProgramDirFixture.h"
+#include "support/SettingsTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,6 +29,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QTemporaryDir>
@@ -31,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -254,5 +264,165 @@ std::vector<Case> bothOpenedAndEverySignal()
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSignal, OpenedDuringMailRead, testing::ValuesIn(bothOpenedAndEverySignal()), caseName);
+
+// "計算設定" opened from the back-test window: its recalculation of every stock with a
+// changed short average, and the program's end at a moment of it, then a second start.
+// Whatever the moment, every stock stands on one set of periods after the second start,
+// and the periods the window's own close would store are stored.
+class CalcSettings : public EndInsideWork {
+protected:
+    static constexpr int kStocks = 1500;
+    static constexpr int kDays = 60;
+    static constexpr int kOldShort = 5;
+    static constexpr int kNewShort = 10;
+
+    // A price database of kStocks stocks over the kDays weekdays up to the site's last day,
+    // the reference stock among them, so that the start-up fetches nothing; each stock's
+    // short average stored for kOldShort days. Prices rise by 10 a day: the averages of
+    // kOldShort and kNewShort days differ by 25.
+    void fillPriceDatabase()
+    {
+        std::vector<QDate> days;
+        for (QDate day = site.market().lastDay(); int(days.size()) < kDays; day = day.addDays(-1)) {
+            if (day.dayOfWeek() <= 5)
+                days.insert(days.begin(), day);
+        }
+        openDatabases();
+        db::Transaction fill(gcnDB);
+        db::Statement insert = gcnDB.prepare(
+            QStringLiteral("insert into ttstocks (銘柄コード, 市場コード, 日付, 終値, 調整終値, 出来高, 短期SMA)"
+                           " values (?, 't1', ?, ?, ?, 1000, ?)"));
+        for (int s = 0; s < kStocks; ++s) {
+            const QString code = s == 0 ? QStringLiteral("7203") : QString::number(2000 + s);
+            for (int d = 0; d < kDays; ++d) {
+                const int n = std::min(d + 1, kOldShort);
+                insert.reset();
+                insert.bindAll(code, days[std::size_t(d)], price(s, d), price(s, d), price(s, d) - 5.0 * (n - 1));
+                insert.run();
+            }
+        }
+        fill.commit();
+        gcnDB.close();
+    }
+    static int price(int stock, int day) { return 1000 + stock + 10 * day; }
+
+    // How many stocks stand on each short period: the newest day's stored short average
+    // against the mean of the last kOldShort or kNewShort prices.
+    std::map<int, int> stocksByShortPeriod() const
+    {
+        db::Connection prices;
+        prices.open(path(QStringLiteral("Nimbra_mst.mdb")));
+        db::Statement newest = prices.prepare(
+            QStringLiteral("select 短期SMA, 調整終値 from ttstocks a where 日付 = (select max(日付) from ttstocks b"
+                           " where b.銘柄コード = a.銘柄コード and b.市場コード = a.市場コード)"));
+        std::map<int, int> counts;
+        while (newest.step()) {
+            const double gap = newest.real(1) - newest.real(0); // 5 (n - 1) for n days
+            ++counts[std::abs(gap - 5.0 * (kOldShort - 1)) < 0.05   ? kOldShort
+                     : std::abs(gap - 5.0 * (kNewShort - 1)) < 0.05 ? kNewShort
+                                                                    : 0];
+        }
+        return counts;
+    }
+
+    static QDialog *activeModal(const char *name)
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal && modal->objectName() == QLatin1String(name) ? qobject_cast<QDialog *>(modal) : nullptr;
+    }
+    static QString calcMessage()
+    {
+        const QDialog *calc = activeModal("frmCalc");
+        return calc ? calc->findChild<QLabel *>(QStringLiteral("lblMsg"))->text() : QString();
+    }
+    // The recalculation has ended and the window can be closed again.
+    static bool calcDone()
+    {
+        const QDialog *calc = activeModal("frmCalc");
+        return calcMessage() == QStringLiteral("処理を完了しました。") &&
+               calc->findChild<QAbstractButton *>(QStringLiteral("cmdClose"))->isEnabled();
+    }
+    int loadsFinished() const { return int(logLines().count(QStringLiteral("自動起動開始チェック"))); }
+
+    // The first run: 計算設定 opened from the back-test window, kNewShort days typed for the
+    // short average and 7 for the short RCI, 再計算 answered Yes; `endTheRun` ends the run.
+    int runRecalculation(const std::function<void()> &endTheRun)
+    {
+        ui::setModalHook([](QDialog &dialog) {
+            return dialog.objectName() == QStringLiteral("frmSimu") ? dialog.exec() : int(QDialog::Rejected);
+        });
+        when([this] { return loadsFinished() == 1; }, [] { trigger("mnuSimulation"); });
+        when([] { return activeModal("frmSimu") != nullptr; },
+             [] { activeModal("frmSimu")->findChild<QAction *>(QStringLiteral("mnuCalc"))->trigger(); });
+        when([] { return activeModal("frmCalc") != nullptr; },
+             [] {
+                 QDialog *calc = activeModal("frmCalc");
+                 calc->findChild<QLineEdit *>(QStringLiteral("txtSMAS"))->setText(QString::number(kNewShort));
+                 calc->findChild<QLineEdit *>(QStringLiteral("txtRCIS"))->setText(QStringLiteral("7"));
+                 MessageBoxRecorder::instance().queueAnswer(ui::vbYes); // "再計算を行います。よろしいですか?"
+                 calc->findChild<QAbstractButton *>(QStringLiteral("cmdCalc"))->click();
+             });
+        endTheRun();
+        return run();
+    }
+    // The second start, closed idle by the main window's own close.
+    int runSecondStart()
+    {
+        const int loadsBefore = loadsFinished();
+        when([this, loadsBefore] { return loadsFinished() > loadsBefore; },
+             [] { ui::topLevelWindow(QStringLiteral("frmMain"))->close(); });
+        return run();
+    }
+};
+
+TEST_P(CalcSettings, EveryStockStandsOnOneShortPeriodAfterTheNextStart)
+{
+    fillPriceDatabase();
+    storeSettings({{QStringLiteral("UserID"), QStringLiteral("U")}}); // stopped: the menus are open
+    const bool cut = GetParam().name.starts_with("Cut");
+    int closed = 0; // windows the user has closed
+
+    const int firstExit = runRecalculation([this, cut, &closed] {
+        if (cut) // at the recalculation's first yield, stocks still to come
+            when([] { return calcMessage().endsWith(QStringLiteral("を計算中です")); }, [this] { requestEnd(); });
+        else if (GetParam().signal != 0)
+            when(calcDone, [this] { requestEnd(); });
+        else { // the user closes the window, then the back-test window, then the main window
+            when(calcDone, [&closed] {
+                activeModal("frmCalc")->findChild<QAbstractButton *>(QStringLiteral("cmdClose"))->click();
+                closed = 1;
+            });
+            when([&closed] { return closed == 1 && activeModal("frmSimu"); },
+                 [&closed] {
+                     activeModal("frmSimu")->close();
+                     closed = 2;
+                 });
+            when([&closed] { return closed == 2 && !QApplication::activeModalWidget(); },
+                 [] { ui::topLevelWindow(QStringLiteral("frmMain"))->close(); });
+        }
+    });
+    if (GetParam().signal != 0) {
+        expectOrderlyEnd(firstExit);
+    } else {
+        EXPECT_EQ(firstExit, 0);
+    }
+    if (cut) {
+        EXPECT_GT(stocksByShortPeriod()[kOldShort], 0) << "the request came with stocks still to compute";
+    } else {
+        EXPECT_EQ(storedSettings().value(QStringLiteral("SMAS")), QString::number(kNewShort))
+            << "stored as the window's own close stores it";
+    }
+
+    ASSERT_EQ(runSecondStart(), 0);
+
+    EXPECT_EQ(stocksByShortPeriod(), (std::map<int, int>{{kNewShort, kStocks}}));
+    EXPECT_EQ(storedSettings().value(QStringLiteral("RCIS")), QStringLiteral("7")) << "a period the start keeps";
+    EXPECT_EQ(logLines().contains(QStringLiteral("中断された株価情報の計算を終えました")), cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMoment, CalcSettings,
+                         testing::Values(Case{"CutTerm", SIGTERM}, Case{"CutHup", SIGHUP}, Case{"FinishedInt", SIGINT},
+                                         Case{"ClosedByTheUser", 0}),
+                         caseName);
 
 } // namespace

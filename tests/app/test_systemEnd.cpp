@@ -162,6 +162,22 @@ TEST_F(SystemEnd, ASecondRequestEndsItAtOnce)
     EXPECT_TRUE(backups().isEmpty());
 }
 
+// `nohup` starts the program with SIGHUP ignored, so that it outlives its terminal: the
+// hang-up leaves it running, and SIGTERM after it is the first request, ended in order.
+TEST_F(SystemEnd, AStartUnderNohupKeepsTheHangUpIgnored)
+{
+    program.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+    ASSERT_NO_FATAL_FAILURE(startRunning());
+    signal(SIGHUP);
+    signal(SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "not ended at once as by a second request";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(backups().size(), 1);
+    EXPECT_EQ(logLines().count(QStringLiteral("システムから終了を要求されました")), 1);
+    EXPECT_TRUE(logLines().last().startsWith(QStringLiteral("バックアップ完了(")));
+}
+
 // The moments of the program's life at which the request comes, and each signal.
 enum class Moment { SecondStart, Splash, LoginDialog, StartUpDownload, Idle };
 

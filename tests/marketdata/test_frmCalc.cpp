@@ -76,6 +76,29 @@ TEST_F(FrmCalcTest, ClosingStoresTheBoxesInMemoryAndInTheSettingsStore)
     EXPECT_EQ(std::get<2>(lastDay()), QString()) << "closing computes nothing";
 }
 
+// The system's request to end the program closes the window as its own close does when
+// that asks nothing; boxes its close would refuse are dropped without a message.
+TEST_F(FrmCalcTest, ARequestToEndClosesItAsItsOwnCloseWithoutAQuestion)
+{
+    const struct {
+        const char16_t *text;
+        int kept;
+    } cases[] = {{u"0", 25}, {u"abc", 25}, {u"30", 30}};
+    for (const auto &c : cases) {
+        form->show();
+        box("txtSMAM")->setText(QString::fromUtf16(c.text));
+        MessageBoxRecorder::instance().reset();
+        dialog().closeOnRequest();
+
+        const QString where = QString::fromUtf16(c.text);
+        EXPECT_FALSE(dialog().isVisible()) << where.toStdString();
+        EXPECT_TRUE(messages().isEmpty()) << where.toStdString();
+        EXPECT_EQ(SMAM, c.kept) << where.toStdString();
+        EXPECT_EQ(storedSettings().value(QStringLiteral("SMAM"), QStringLiteral("25")), QString::number(c.kept))
+            << where.toStdString();
+    }
+}
+
 TEST_F(FrmCalcTest, AnsweringNoChangesNothing)
 {
     box("txtSMAS")->setText(QStringLiteral("2"));
@@ -105,7 +128,7 @@ TEST_F(FrmCalcTest, RecalculationRebuildsEveryRowWithTheBoxesAndTheUnchangedVolu
     EXPECT_EQ(dialog().findChild<QLabel *>(QStringLiteral("lblMsg"))->text(), QStringLiteral("処理を完了しました。"));
     EXPECT_TRUE(button("cmdCalc")->isEnabled());
     EXPECT_TRUE(button("cmdClose")->isEnabled());
-    EXPECT_TRUE(storedSettings().isEmpty()) << "saved only when the window closes";
+    EXPECT_FALSE(storedSettings().contains(QStringLiteral("SMAS"))) << "saved only when the window closes";
 }
 
 // Its stop (the system's request to end the program) ends the recalculation before the

@@ -1,6 +1,7 @@
 #include "PriceRows.h"
 
 #include "core/modGlobal.h"
+#include "marketdata/UnfinishedCalculation.h"
 #include "marketdata/frmCalcDataMN.h"
 #include "marketdata/modCalc.h"
 #include "platform/sys/Clock.h"
@@ -167,11 +168,19 @@ TEST_F(FrmCalcDataMNTest, AStopEndsTheRunBeforeTheNextStock)
     for (const char *market : {"t1", "o1"})
         EXPECT_EQ(updated("1301", market, days[5]), kFirstRun) << market;
     EXPECT_EQ(updated("7203", "t1", days[5]), kFirstRun);
+    // The next start carries the range on.
+    const std::optional<IndicatorCalculation> left = unfinishedCalculation();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->continuation, 1);
+    EXPECT_EQ(left->firstDay, days[4]);
+    EXPECT_EQ(left->lastDay, days[5]);
+    EXPECT_EQ(left->code, QString());
 
     // The next run is not stopped by the last one's request.
     startWithYes();
     EXPECT_EQ(control<QLabel>("lblMsg")->text(), QStringLiteral("処理が完了しました。"));
     EXPECT_EQ(updated("7203", "t1", days[5]), kWindowRun);
+    EXPECT_FALSE(unfinishedCalculation());
 }
 
 TEST_F(FrmCalcDataMNTest, ClosingIsRefusedWhileTheRecalculationRuns)

@@ -1,6 +1,7 @@
 #include "ImportFixture.h"
 
 #include "core/modGlobal.h"
+#include "marketdata/UnfinishedCalculation.h"
 #include "marketdata/frmGetBrandMst.h"
 #include "marketdata/frmGetData.h"
 #include "marketdata/frmGetDataMN.h"
@@ -228,6 +229,18 @@ TEST_F(ImportWindowsTest, RedownloadStopsAfterTheStockDayInHand)
     EXPECT_FALSE(messages().contains(kRecalc));
     EXPECT_TRUE(logLines().contains(QStringLiteral("株価情報の再取得の中止が指示されました")));
     EXPECT_TRUE(child<QPushButton>(window, "cmdClose")->isEnabled());
+
+    // No box waits for no one: the rows it stored are computed by the next start.
+    EXPECT_EQ(messages(), QStringList({kRedownload}));
+    const std::optional<IndicatorCalculation> left = unfinishedCalculation();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->continuation, 1);
+    EXPECT_EQ(left->firstDay, QDate(2007, 3, 26));
+    EXPECT_EQ(left->lastDay, QDate(2007, 3, 28));
+    ASSERT_GT(rowCount(), 0);
+    EXPECT_EQ(calculatedRows(), 0);
+    finishUnfinishedCalculation([] { return false; });
+    EXPECT_EQ(calculatedRows(), rowCount());
 }
 
 TEST_F(ImportWindowsTest, MasterWindowAsksTwiceBeforeItTouchesTheMaster)

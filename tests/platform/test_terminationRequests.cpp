@@ -12,7 +12,7 @@ namespace {
 
 TEST(TerminationRequests, TheFirstSignalArrivesOnTheEventLoop)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         sys::TerminationRequests requests;
         int seen = 0;
         QObject::connect(&requests, &sys::TerminationRequests::requested, [&] { ++seen; });
@@ -20,6 +20,36 @@ TEST(TerminationRequests, TheFirstSignalArrivesOnTheEventLoop)
         EXPECT_TRUE(QTest::qWaitFor([&] { return seen > 0; }, 5000)) << signal;
         EXPECT_EQ(seen, 1) << signal;
     }
+}
+
+// `nohup` starts the program with SIGHUP ignored, so that it outlives its terminal: the
+// hang-up stays ignored while the other signals still ask for the end.
+TEST(TerminationRequests, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before = {};
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
+    const auto disposition = [] {
+        struct sigaction now = {};
+        ::sigaction(SIGHUP, nullptr, &now);
+        return now.sa_handler;
+    };
+    {
+        sys::TerminationRequests requests;
+        int seen = 0;
+        QObject::connect(&requests, &sys::TerminationRequests::requested, [&] { ++seen; });
+        ASSERT_EQ(disposition(), SIG_IGN);
+        std::raise(SIGHUP);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seen, 0);
+        std::raise(SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen > 0; }, 5000));
+        EXPECT_EQ(seen, 1);
+    }
+    EXPECT_EQ(disposition(), SIG_IGN) << "given back as it was found";
+    ::sigaction(SIGHUP, &before, nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <iterator>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,6 +20,9 @@ bool requestRead = false;
 
 // SIGHUP is the hang-up of the terminal the program was started from.
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// Which of kSignals the object took over; a signal ignored at exec (`nohup` ignores
+// SIGHUP so that the program outlives its terminal) is left ignored.
+bool taken[std::size(kSignals)] = {};
 
 extern "C" void onTerminationSignal(int signal)
 {
@@ -48,16 +52,22 @@ TerminationRequests::TerminationRequests(QObject *parent) : QObject(parent)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : kSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        struct sigaction inherited = {};
+        taken[i] = ::sigaction(kSignals[i], nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN &&
+                   ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
 }
 
 TerminationRequests::~TerminationRequests()
 {
     if (!m_notifier)
         return;
-    for (const int signal : kSignals)
-        std::signal(signal, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        if (taken[i])
+            std::signal(kSignals[i], SIG_DFL);
+        taken[i] = false;
+    }
     m_notifier.reset();
     requestRead = false;
     for (int &socket : requestSockets) {

@@ -13,8 +13,11 @@ namespace sys {
 // event loop, so that the program can end in order instead of where it stands. A second request before the program has
 // ended ends it at once, as the signal itself would.
 //
-// One object at a time: it takes the three signals over while it lives and gives them back to
-// their default when destroyed.
+// A signal ignored when the program was started (SIGHUP under `nohup`) stays ignored: the
+// one who started it asked for that.
+//
+// One object at a time: it takes the other signals over while it lives and gives them back
+// to their default when destroyed.
 class TerminationRequests : public QObject {
     Q_OBJECT
 public:
