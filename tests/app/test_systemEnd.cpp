@@ -125,6 +125,15 @@ protected:
         const qsizetype asked = lines.indexOf(QStringLiteral("システムから終了を要求されました"));
         return asked < 0 ? QStringList() : lines.mid(asked);
     }
+    // No update, calculation, split pass, mail read or automatic start begun after the request.
+    void expectNothingBegunAfterTheRequest() const
+    {
+        const QStringList since = linesSinceRequest();
+        for (const QString &begun :
+             {QStringLiteral("日次処理"), QStringLiteral("●計算処理開始"), QStringLiteral("●分割銘柄情報取得開始"),
+              QStringLiteral("自動起動開始処理"), QStringLiteral("★RcvMail開始")})
+            EXPECT_FALSE(since.contains(begun)) << begun.toStdString();
+    }
 
     FakeQuoteSite site{{.seed = 5, .stocks = 3, .days = 10, .lastDay = {}}};
     FakeBrokerSite broker;
@@ -270,10 +279,7 @@ TEST_P(EndAtEachMoment, EndsInOrderAndBeginsNothingNew)
         EXPECT_TRUE(lines.isEmpty()) << "the second start opens no log";
     }
     EXPECT_EQ(lines.contains(QStringLiteral("運転開始")), wasRunning) << "no automatic start after the request";
-    const QStringList since = linesSinceRequest();
-    for (const QString &begun : {QStringLiteral("日次処理"), QStringLiteral("●計算処理開始"),
-                                 QStringLiteral("●分割銘柄情報取得開始"), QStringLiteral("自動起動開始処理")})
-        EXPECT_FALSE(since.contains(begun)) << begun.toStdString();
+    expectNothingBegunAfterTheRequest();
 }
 
 std::vector<EndCase> everyMomentAndSignal()
@@ -358,10 +364,7 @@ TEST_P(EndBehindASlowPeer, CutsWhatIsInHandAndEndsInOrderWithinTheBound)
     const QStringList lines = logLines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("バックアップ完了("))) << lines.join(u'\n').toStdString();
-    const QStringList since = linesSinceRequest();
-    for (const QString &begun : {QStringLiteral("日次処理"), QStringLiteral("●計算処理開始"),
-                                 QStringLiteral("自動起動開始処理"), QStringLiteral("★RcvMail開始")})
-        EXPECT_FALSE(since.contains(begun)) << begun.toStdString();
+    expectNothingBegunAfterTheRequest();
 }
 
 std::vector<SlowPeerCase> bothPeersAndEverySignal()
