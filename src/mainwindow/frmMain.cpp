@@ -296,6 +296,8 @@ bool frmMain::unloadWithoutQuestions()
 void frmMain::Form_Unload()
 {
     m_unloaded = true;
+    // An order whose acceptance has been read is stored with its number before the close.
+    writeFinishedStepResult(*m_run);
     tmrWeb->setEnabled(false);
     tmrOrder->setEnabled(false);
     etrClose();

@@ -51,9 +51,10 @@ public:
     Q_INVOKABLE void setHeader();
 
     // Ends the run as closing the window does, but without the question about a broker
-    // step in flight, for a request of the system (a logout, a shutdown): the timers stop,
-    // the broker step is closed (an order already sent stays marked as of unknown
-    // outcome), the database is backed up, the log is closed and the window closes.
+    // step in flight, for a request of the system (a logout, a shutdown): a step whose last
+    // page has been read has its result written (an accepted order with its number), the
+    // timers stop, a step still under way is closed (an order already sent stays marked as
+    // of unknown outcome), the database is backed up, the log is closed and the window closes.
     // While the load sequence is still running it does nothing and returns false; that load
     // reads the request itself (sys::endRequested) and begins nothing more that reaches out.
     bool unloadWithoutQuestions();

@@ -38,6 +38,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -192,10 +193,16 @@ void screenAndPrepare(RunControls &c, const QDateTime &now)
     showInfoLine(c);
 }
 
+// The day's processing; a request to end the program met between its parts begins no
+// further part (the close follows).
 void dailyBlock(RunControls &c, const QDateTime &now)
 {
     readNoticeMails(c);
+    if (sys::endRequested())
+        return;
     getLatestData();
+    if (sys::endRequested())
+        return;
     c.lblMaxDate.setText(QStringLiteral("最終データ：") + gdtLastKabukaDate.toString(QStringLiteral("yyyy/MM/dd")));
     setBrandGridHeader(c.msfgSelect);
     if (isTradingDay(now))
@@ -242,13 +249,19 @@ void writeOrderResult(const QDateTime &at)
     transaction.commit();
 }
 
-void writeBalance(RunControls &c, const QDateTime &now)
+// The capital the balance step read: the holdings and the cash, capped.
+void writeCapital(const QDateTime &now)
 {
     const qint64 capital = getHoyuuKingaku(sysBS.StartDate) + etrGenkinZandaka;
     sysBS.TousiGanpon = int(std::min(capital, kCapitalCap));
     // The broker's cash holds the profit realised until now; the paper figure is the user's.
     sysBS.TousiGanponDate = sysBS.paperMode() ? kZeroDate : now;
     setRegistryAll();
+}
+
+void writeBalance(RunControls &c, const QDateTime &now)
+{
+    writeCapital(now);
     if (isTradingDay(now))
         screenAndPrepare(c, now);
 }
@@ -410,22 +423,38 @@ void tmrOrder_Timer(RunControls &c)
     {
         const BusyGuard busy(QStringLiteral("注文処理"));
         const QDateTime now = sys::now();
-        saveTimeStocks(c.InetMinuteData, now, QStringLiteral("998407"), QStringLiteral("na"));
-        drawTimeChart(1, QStringLiteral("998407"), QStringLiteral("na"), now, c.cht2Gra2);
-        c.showSelectedChartInfo();
-        setOrderGrid(c.msfgOrder);
-        c.setHeader();
-        if (dailyBlockDue(now))
-            dailyBlock(c, now);
-        ui::doEvents();
-        readNoticeMails(c);
-        if (isRunning(c) && !stopLatched && !sys::endRequested())
-            outcome = doOrderCycle(c.lblMsg, c.webOrder);
+        // A request to end the program met between the parts begins no further part.
+        const std::function<void()> parts[] = {
+            [&] { saveTimeStocks(c.InetMinuteData, now, QStringLiteral("998407"), QStringLiteral("na")); },
+            [&] {
+                drawTimeChart(1, QStringLiteral("998407"), QStringLiteral("na"), now, c.cht2Gra2);
+                c.showSelectedChartInfo();
+                setOrderGrid(c.msfgOrder);
+                c.setHeader();
+            },
+            [&] {
+                if (dailyBlockDue(now))
+                    dailyBlock(c, now);
+            },
+            [] { ui::doEvents(); },
+            [&] { readNoticeMails(c); },
+            [&] {
+                if (isRunning(c) && !stopLatched)
+                    outcome = doOrderCycle(c.lblMsg, c.webOrder);
+            },
+        };
+        for (const std::function<void()> &part : parts) {
+            if (sys::endRequested())
+                break;
+            part();
+        }
         if (const QString refused = refusedOrdersInfoText(); refused != c.refusedOrdersInfo) {
             c.refusedOrdersInfo = refused;
             showInfoLine(c);
         }
     }
+    if (sys::endRequested() && outcome != OrderCycleOutcome::StepStarted)
+        return;
     if (outcome == OrderCycleOutcome::StepStarted) {
         c.tmrWeb.setInterval(kWebTimerInterval);
         c.tmrWeb.setEnabled(true);
@@ -458,6 +487,18 @@ bool doWebResult(RunControls &c)
     c.lblMsg.clear();
     setOrderGrid(c.msfgOrder);
     return true;
+}
+
+void writeFinishedStepResult(RunControls &c)
+{
+    if (!c.tmrWeb.Enabled() || etrRunningMode != 3)
+        return;
+    c.tmrWeb.setEnabled(false);
+    const QDateTime at = sys::now();
+    if (etrRequestMode == 1)
+        writeOrderResult(at);
+    else if (etrError == etrErrNone)
+        writeCapital(at);
 }
 
 void tmrWeb_Timer(RunControls &c)

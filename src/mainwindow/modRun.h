@@ -92,7 +92,8 @@ void startWebOrder(browser::Browser &webOrder, ui::Timer &tmrWeb);
 
 // The order-timer tick: market average, the selected stock's panel, the order list and the
 // header, the daily block, the mail pass and the order cycle. A tick that finds another job
-// running skips and re-arms itself.
+// running skips and re-arms itself. Once the program is asked to end (sys::endRequested),
+// no further part begins, also within the daily block, and the timer stays off.
 void tmrOrder_Timer(RunControls &c);
 // The web-timer tick: advances the broker step by the page loaded last and completes it.
 // A completed step with a broker error stops the run and says why.
@@ -101,6 +102,12 @@ void tmrWeb_Timer(RunControls &c);
 // Advances or completes the broker step by etrRunningMode; true when it completed one. A
 // completed balance step refreshes the header with the new capital.
 bool doWebResult(RunControls &c);
+
+// For the window's close: a broker step whose last page has been read but that no web tick
+// has completed yet has its result written now (an accepted order with its number, a
+// refusal with its code, the capital of a balance step) and the web timer stops; nothing
+// else of a completion runs. A step still under way is left as it is (see etrClose).
+void writeFinishedStepResult(RunControls &c);
 
 // Web ticks without a new page after which a step is ended with etrErrNoNewPage.
 inline constexpr int kStepWatchdogTicks = 6;

@@ -172,6 +172,10 @@ bool frmGetData::runUpdate(const QDateTime &now)
     setKanriPost(*Inet1, *lblMsg, gdtLastKabukaDate);
     ui::doEvents();
     logStep(u"●注意銘柄情報取得終了");
+    // A stop met the caution pages, perhaps cutting their transfer (the program asked to
+    // end): the next start refreshes the flags again.
+    if (m_stopRequested)
+        return false;
     endUpdateJournal();
     return true;
 }

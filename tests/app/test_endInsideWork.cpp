@@ -2,9 +2,9 @@
 // end while a person has something under way that only a person starts: the stock-master
 // rebuild, the recalculation of the indicator-period window, or a print dialog or a popup
 // menu opened while the start-up reads a slow mailbox. The request stops the rebuild or
-// the recalculation by its own stop and closes what is on top; the run then ends in
-// order, exit code 0, backup whole, locks given back, nothing new begun. What a stopped
-// recalculation left is finished by the next start.
+// the recalculation by its own stop, cuts the mail read and closes what is on top; the run
+// then ends in order, exit code 0, backup whole, locks given back, nothing new begun. What
+// a stopped recalculation left is finished by the next start.
 #include "app/NimbraApplication.h"
 #include "app/RunProgram.h"
 #include "core/modGlobal.h"
@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -224,11 +225,15 @@ protected:
     }
 };
 
-TEST_P(OpenedDuringMailRead, ClosesWhatIsOpenLetsTheReadEndAndBeginsNoUpdate)
+TEST_P(OpenedDuringMailRead, ClosesWhatIsOpenCutsTheReadAndBeginsNoUpdate)
 {
     const QTemporaryDir maildrop;
     FakePop3Server mailbox(maildrop.path(), QStringLiteral("u"), QStringLiteral("p"));
     mailbox.setAnswerDelayMs(300); // a slow mailbox
+    QFile mail(QDir(maildrop.path()).filePath(QStringLiteral("notice")));
+    ASSERT_TRUE(mail.open(QIODevice::WriteOnly));
+    mail.write("Subject: hello\r\n\r\nhello\r\n");
+    mail.close();
     ASSERT_GT(mailbox.start(), 0);
     storeSettings({{QStringLiteral("UserID"), QStringLiteral("U")},
                    {QStringLiteral("Password"), QStringLiteral("P")},
@@ -252,7 +257,8 @@ TEST_P(OpenedDuringMailRead, ClosesWhatIsOpenLetsTheReadEndAndBeginsNoUpdate)
     expectOrderlyEnd(exitCode);
     const QStringList lines = logLines();
     EXPECT_FALSE(lines.contains(QStringLiteral("日次処理"))) << "no daily update after the request";
-    EXPECT_TRUE(mailbox.commands().contains(QStringLiteral("QUIT"))) << "the mail read in hand ends whole";
+    EXPECT_FALSE(mailbox.commands().contains(QStringLiteral("QUIT"))) << "the mail read in hand is cut";
+    EXPECT_EQ(mailbox.maildrop(), QStringList{QStringLiteral("notice")}) << "the server keeps the mail";
 }
 
 std::vector<Case> bothOpenedAndEverySignal()

@@ -12,6 +12,7 @@
 #include "support/FakeQuoteSite.h"
 #include "support/ProgramDirFixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -123,6 +124,15 @@ protected:
         const QStringList lines = logLines();
         const qsizetype asked = lines.indexOf(QStringLiteral("システムから終了を要求されました"));
         return asked < 0 ? QStringList() : lines.mid(asked);
+    }
+    // No update, calculation, split pass, mail read or automatic start begun after the request.
+    void expectNothingBegunAfterTheRequest() const
+    {
+        const QStringList since = linesSinceRequest();
+        for (const QString &begun :
+             {QStringLiteral("日次処理"), QStringLiteral("●計算処理開始"), QStringLiteral("●分割銘柄情報取得開始"),
+              QStringLiteral("自動起動開始処理"), QStringLiteral("★RcvMail開始")})
+            EXPECT_FALSE(since.contains(begun)) << begun.toStdString();
     }
 
     FakeQuoteSite site{{.seed = 5, .stocks = 3, .days = 10, .lastDay = {}}};
@@ -285,10 +295,7 @@ TEST_P(EndAtEachMoment, EndsInOrderAndBeginsNothingNew)
         EXPECT_TRUE(lines.isEmpty()) << "the second start opens no log";
     }
     EXPECT_EQ(lines.contains(QStringLiteral("運転開始")), wasRunning) << "no automatic start after the request";
-    const QStringList since = linesSinceRequest();
-    for (const QString &begun : {QStringLiteral("日次処理"), QStringLiteral("●計算処理開始"),
-                                 QStringLiteral("●分割銘柄情報取得開始"), QStringLiteral("自動起動開始処理")})
-        EXPECT_FALSE(since.contains(begun)) << begun.toStdString();
+    expectNothingBegunAfterTheRequest();
 }
 
 std::vector<EndCase> everyMomentAndSignal()
@@ -302,5 +309,90 @@ std::vector<EndCase> everyMomentAndSignal()
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EndAtEachMoment, testing::ValuesIn(everyMomentAndSignal()), caseName);
+
+// A peer that answers each page or line only after half a minute: the quote site during the
+// start-up download, the mailbox during the start-up's mail read. The request cuts what is
+// in hand and the program ends in order within its bound of five seconds; the test allows a
+// wide margin for a loaded machine, far short of the peer's silence.
+enum class SlowPeer { QuoteSite, Mailbox };
+
+struct SlowPeerCase {
+    SlowPeer peer;
+    int signal;
+};
+
+std::string nameOf(const SlowPeerCase &c)
+{
+    const char *signal = c.signal == SIGTERM ? "Term" : c.signal == SIGINT ? "Int" : "Hup";
+    return std::string(c.peer == SlowPeer::QuoteSite ? "SlowQuoteSite" : "SlowMailbox") + signal;
+}
+
+void PrintTo(const SlowPeerCase &c, std::ostream *out)
+{
+    *out << nameOf(c);
+}
+
+class EndBehindASlowPeer : public SystemEnd, public testing::WithParamInterface<SlowPeerCase> {
+protected:
+    static constexpr auto kSilence = 30s;
+    static constexpr qint64 kBoundMs = 5000;
+    static constexpr qint64 kMarginMs = 7000;
+};
+
+TEST_P(EndBehindASlowPeer, CutsWhatIsInHandAndEndsInOrderWithinTheBound)
+{
+    const bool slowMailbox = GetParam().peer == SlowPeer::Mailbox;
+    if (!slowMailbox) {
+        site.setTimeoutDelay(kSilence);
+        site.setFailure(FakeQuoteSite::Failure::Timeout);
+        storeSettings(runningSettings(Mode::Real));
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return site.requestCount() > 0; }, 60000));
+    } else {
+        QFile mail(QDir(maildrop.path()).filePath(QStringLiteral("notice")));
+        ASSERT_TRUE(mail.open(QIODevice::WriteOnly));
+        mail.write("Subject: hello\r\n\r\nhello\r\n");
+        mail.close();
+        mailbox.setAnswerDelayMs(int(std::chrono::milliseconds(kSilence).count()));
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_TRUE(logged(QStringLiteral("★RcvMail開始"), 60000)) << logLines().join(u'\n').toStdString();
+    }
+    QTest::qWait(1000); // well inside the peer's silence
+    const int requestsBefore = site.requestCount();
+    QElapsedTimer ending;
+    ending.start();
+    signal(GetParam().signal);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const qint64 tookMs = ending.elapsed();
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_LT(tookMs, kBoundMs + kMarginMs);
+    EXPECT_FALSE(QFile::exists(settingsLock()));
+    EXPECT_FALSE(QFile::exists(sys::programInstanceLockPath()));
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_TRUE(isWholeDatabase(path(backups().first())));
+    EXPECT_EQ(site.requestCount(), requestsBefore) << "nothing fetched after the request";
+    if (slowMailbox) {
+        EXPECT_EQ(mailbox.maildrop(), QStringList{QStringLiteral("notice")}) << "the server keeps the mail";
+        EXPECT_FALSE(mailbox.commands().contains(QStringLiteral("QUIT")));
+    }
+    const QStringList lines = logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("バックアップ完了("))) << lines.join(u'\n').toStdString();
+    expectNothingBegunAfterTheRequest();
+}
+
+std::vector<SlowPeerCase> bothPeersAndEverySignal()
+{
+    std::vector<SlowPeerCase> cases;
+    for (const SlowPeer peer : {SlowPeer::QuoteSite, SlowPeer::Mailbox})
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            cases.push_back({peer, signal});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndBehindASlowPeer, testing::ValuesIn(bothPeersAndEverySignal()),
+                         [](const testing::TestParamInfo<SlowPeerCase> &param) { return nameOf(param.param); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/db/Backup.h"
 #include "platform/db/Error.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/TerminationRequests.h"
 #include "support/ProgramDirFixture.h"
 #include "support/ReservationRows.h"
 
@@ -13,6 +14,12 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +64,35 @@ TEST_F(Backup, FailedCopyLeavesNothingBehind)
 {
     EXPECT_THROW(db::backupDatabase(gcnDB, path(QStringLiteral("missing/Nimbra3.mdb"))), db::Error);
     EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
+}
+
+// A second request to end the program ends it at once, also while a backup is being
+// built: the backup's part goes with it, so a backup is a whole file or none.
+TEST_F(Backup, AProgramEndedAtOnceDuringTheCopyLeavesNoPart)
+{
+    gcnDB.executeScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+    const QString target = path(QStringLiteral("Nimbra3.mdb"));
+    const auto copies = [this] { return QDir(dir()).entryList({QStringLiteral("Nimbra3.mdb*")}, QDir::Files); };
+    EXPECT_EXIT(
+        {
+            const sys::TerminationRequests requests;
+            // Another program holds the database: the copy waits for it with its part made.
+            db::Connection other;
+            other.open(path(QStringLiteral("Nimbra.mdb")));
+            other.executeScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+            std::thread requester([&copies] {
+                while (copies().isEmpty())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                for (int request = 0; request < 2; ++request) {
+                    ::kill(::getpid(), SIGTERM);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
+            });
+            requester.detach();
+            db::backupDatabase(gcnDB, target);
+        },
+        testing::KilledBySignal(SIGTERM), "");
+    EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
 }
 
 TEST_F(Backup, MainWindowCloseBacksUpToTheWeekdayAndLogsBeforeTheLogCloses)

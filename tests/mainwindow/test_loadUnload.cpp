@@ -8,6 +8,7 @@
 #include "platform/sys/TerminationRequests.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/Timer.h"
+#include "support/FakePop3Server.h"
 #include "support/MessageBoxRecorder.h"
 #include "trading/modBroker.h"
 #include "trading/modOrderDue.h"
@@ -15,7 +16,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
@@ -249,6 +252,36 @@ TEST_F(DailyBlock, RunsOnceAtTheFirstTickFromTwoOClockOfANewDate)
     tickAt(QDateTime(QDate(2026, 12, 10), QTime(2, 1)));
     EXPECT_EQ(glngStartMinute, 130) << "once a day";
     EXPECT_EQ(label("lblInfo").text(), QString());
+}
+
+// The system's request to end comes while the night's processing reads the mailbox: the
+// read is cut, and no further part begins, neither the update nor a second mail read.
+TEST_F(DailyBlock, ARequestDuringItsMailReadBeginsNoFurtherPart)
+{
+    const QTemporaryDir maildrop;
+    FakePop3Server mailbox(maildrop.path(), QStringLiteral("mailuser"), QStringLiteral("mailpass"));
+    mailbox.setAnswerDelayMs(200);
+    ASSERT_GT(mailbox.start(), 0);
+    setLogin(mailbox.address());
+    initTimer(run());
+    gdtLastDailyDate = QDate(2026, 12, 9);
+    const sys::TerminationRequests requests;
+    QTimer asker;
+    QObject::connect(&asker, &QTimer::timeout, [&] {
+        if (!mailbox.commands().isEmpty()) {
+            asker.stop();
+            std::raise(SIGTERM);
+        }
+    });
+    asker.start(5);
+
+    tickAt(QDateTime(QDate(2026, 12, 10), QTime(2, 0)));
+
+    EXPECT_TRUE(sys::endRequested());
+    EXPECT_EQ(mailbox.commands().count(QStringLiteral("USER mailuser")), 1) << "one mail read, cut";
+    EXPECT_FALSE(mailbox.commands().contains(QStringLiteral("QUIT")));
+    EXPECT_EQ(gdtLastDailyDate, QDate(2026, 12, 9)) << "the day's processing ends where the request found it";
+    EXPECT_FALSE(timer("tmrOrder").Enabled());
 }
 
 TEST_F(DailyBlock, AHolidayReadsMailAndUpdatesDataButScreensNothing)

@@ -8,6 +8,8 @@
 #include "marketdata/modKabuka.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Timer.h"
 #include "screening/ScreeningRandom.h"
 #include "support/CandidateMarket.h"
 #include "support/FakeBrokerSite.h"
@@ -16,6 +18,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/ReservationRows.h"
 #include "trading/PlacedOrders.h"
+#include "trading/modBroker.h"
 #include "trading/modOrderZyunbi.h"
 
 #include <QDir>
@@ -114,6 +117,64 @@ TEST_F(TradingDay, AnAcceptanceRepeatingAnOrderNumberIsNotBelieved)
     EXPECT_NE(label("lblRunStatus").text(), kRunning);
     EXPECT_EQ(messages().filter(QStringLiteral("注文の結果を確認できませんでした。")).size(), 1);
 }
+
+// The acceptance page of an order has been read, and its result waits for the next web
+// tick, when the window closes: by the system's request to end the program, or by the
+// user's close answered "はい". Either way the order is stored as placed, with the broker's
+// number, and not left in doubt.
+enum class Close { SystemRequest, CloseBoxAnsweredYes };
+
+std::string nameOf(Close close)
+{
+    return close == Close::SystemRequest ? "SystemRequest" : "CloseBoxAnsweredYes";
+}
+
+void PrintTo(Close close, std::ostream *out)
+{
+    *out << nameOf(close);
+}
+
+class ClosedAfterTheAcceptance : public TradingDay, public testing::WithParamInterface<Close> {};
+
+TEST_P(ClosedAfterTheAcceptance, StoresTheOrderWithItsNumber)
+{
+    FakeBrokerSite::Behaviour site;
+    site.cash = QStringLiteral("1,000,000");
+    site.holdings = {};
+    broker.setBehaviour(site);
+    sys::SimulatedClock clock(japan(QDate(2026, 12, 10), QTime(8, 25)));
+    window().show();
+    const QDateTime limit = japan(QDate(2026, 12, 10), QTime(10, 0));
+    const auto acceptanceRead = [this] {
+        return etrRequestMode == 1 && etrRunningMode == 3 && timer("tmrWeb").Enabled();
+    };
+    while (!acceptanceRead() && clock.current() < limit)
+        clock.runUntil(clock.current().addSecs(1));
+    ASSERT_TRUE(acceptanceRead()) << logLines().join(u'\n').toStdString();
+    ASSERT_EQ(broker.acceptedOrderCount(), 1);
+    const QString number = broker.orders().first().orderNumber;
+    ASSERT_FALSE(number.isEmpty());
+
+    if (GetParam() == Close::SystemRequest) {
+        EXPECT_TRUE(window().unloadWithoutQuestions());
+    } else {
+        MessageBoxRecorder::instance().queueAnswer(ui::vbYes);
+        window().close();
+    }
+
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ttresevation where 処理区分 = 1 and エラーコード = 0"
+                                   " and 注文番号 = ") +
+                    number),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ttplacedorder where 注文番号 = ") + number), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ttresevation where エラーコード <> 0")), 0);
+    EXPECT_EQ(broker.acceptedOrderCount(), 1) << "nothing sent again";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachClose, ClosedAfterTheAcceptance,
+                         testing::Values(Close::SystemRequest, Close::CloseBoxAnsweredYes),
+                         [](const testing::TestParamInfo<Close> &param) { return nameOf(param.param); });
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "marketdata/modKabuka.h"
 #include "platform/net/Inet.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/TerminationRequests.h"
 #include "platform/ui/MsgBox.h"
 #include "support/MessageBoxRecorder.h"
 
@@ -18,6 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <chrono>
+#include <csignal>
 
 namespace {
 
@@ -401,6 +405,34 @@ TEST_F(ImportWindowsTest, StartUpWindowStopsOnRequestAndTheNextShowingCompletesT
     EXPECT_EQ(historyRequests(), 2 * stocks) << "every stock-day once";
     EXPECT_EQ(rowCount(), 2 * stocks);
     EXPECT_EQ(calculatedRows(), 2 * stocks);
+}
+
+// The system's request to end the program cuts the caution pages in hand: the flags stay as
+// they were and the update stays open, so the next showing refreshes them.
+TEST_F(ImportWindowsTest, StartUpWindowCutAtTheCautionPagesRefreshesThemAtTheNextShowing)
+{
+    gdtLastKabukaDate = QDate(2007, 3, 29);
+    const QString cautionPage = QStringLiteral("/net_trade/margin_trade/chuui/post.html");
+    site().setTimeoutDelay(std::chrono::seconds(60));
+    site().setFailure(FakeQuoteSite::Failure::Timeout);
+    {
+        const sys::TerminationRequests requests;
+        frmGetData window;
+        whenDuring([&] { return site().requests().contains(cautionPage); },
+                   [&] {
+                       std::raise(SIGTERM);
+                       window.stopJob(); // as the orderly end stops every job
+                   });
+        EXPECT_EQ(window.exec(), QDialog::Rejected);
+    }
+    EXPECT_EQ(site().requests().count(cautionPage), 1);
+
+    site().setFailure(FakeQuoteSite::Failure::None);
+    EXPECT_EQ(frmGetData().exec(), QDialog::Accepted);
+    EXPECT_TRUE(
+        logLines().contains(QStringLiteral("前回中断された最新データの更新(2007/03/30～2007/03/29)を完了します")))
+        << logLines().join(u'\n').toStdString();
+    EXPECT_EQ(site().requests().count(cautionPage), 3) << "the cut page, then both sections afresh";
 }
 
 // A site that fails every attempt for several stocks in a row ends the update with a

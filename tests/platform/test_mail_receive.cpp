@@ -1,13 +1,17 @@
 #include "platform/mail/Basp.h"
 #include "platform/mail/MailLimits.h"
 #include "platform/mail/MailServer.h"
+#include "platform/sys/TerminationRequests.h"
 #include "support/FakePop3Server.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -98,6 +102,39 @@ TEST_F(MailReceive, SessionCutOffIsFinishedByTheNextPassWithoutDuplicates)
     EXPECT_FALSE(m_server.commands().contains(QStringLiteral("RETR 1")));
     EXPECT_TRUE(m_server.maildrop().isEmpty());
     EXPECT_EQ(savedFiles().size(), 3);
+}
+
+// A request to end the program cuts the read in hand: the mail saved stays saved, the
+// server deletes nothing (no QUIT), and the next read takes the rest without a duplicate.
+TEST_F(MailReceive, ARequestToEndTheProgramCutsTheReadAndTheServerKeepsEveryMail)
+{
+    putMail(QStringLiteral("1"), mail(1));
+    putMail(QStringLiteral("2"), mail(2));
+    m_server.setAnswerDelayMs(100);
+    {
+        const sys::TerminationRequests requests;
+        QTimer asker;
+        QObject::connect(&asker, &QTimer::timeout, [&] {
+            if (m_server.commands().contains(QStringLiteral("RETR 2"))) {
+                asker.stop();
+                std::raise(SIGTERM);
+            }
+        });
+        asker.start(5);
+        const RcvMailAnswer cut = receive();
+        EXPECT_FALSE(cut.isList);
+        EXPECT_TRUE(cut.text.contains(QStringLiteral("error"))) << qPrintable(cut.text);
+    }
+    EXPECT_EQ(m_server.maildrop(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_FALSE(m_server.commands().contains(QStringLiteral("QUIT")));
+    ASSERT_EQ(savedFiles().size(), 1) << savedFiles().join(u' ').toStdString();
+    EXPECT_EQ(contentOf(QDir(m_folder.path()).filePath(savedFiles().first())), mail(1));
+
+    m_server.setAnswerDelayMs(0);
+    const RcvMailAnswer rest = receive();
+    ASSERT_TRUE(rest.isList) << qPrintable(rest.text);
+    EXPECT_EQ(savedFiles().size(), 2);
+    EXPECT_TRUE(m_server.maildrop().isEmpty());
 }
 
 TEST_F(MailReceive, AMailboxThatRefusesDeletionsIsStillReadWhole)

@@ -1,14 +1,18 @@
 #include "platform/net/SiteFile.h"
 #include "platform/net/Transfer.h"
+#include "platform/sys/TerminationRequests.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TemporaryDirFixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
+
+#include <csignal>
 
 using namespace std::chrono_literals;
 
@@ -43,6 +47,10 @@ protected:
                 sink.done();
                 return true;
             });
+        });
+        s.Get("/stalled", [this](const httplib::Request &, httplib::Response &res) {
+            site.waitUnlessStopping(60s);
+            res.set_content("too late", "text/plain");
         });
         s.Get("/slow", [this](const httplib::Request &, httplib::Response &res) {
             site.waitUnlessStopping(400ms);
@@ -125,6 +133,24 @@ TEST_F(TransferTest, RedirectsStayOnTheHostAndBodiesWithinTheLimit)
         }
     }
     EXPECT_EQ(net::fetch(site.baseUrl() + QStringLiteral("big")).body.size(), 3000) << "the default limit is larger";
+}
+
+// A request to end the program ends the transfer in hand, however long the site keeps
+// silent, and one begun after it at once; neither brings a page.
+TEST_F(TransferTest, ARequestToEndTheProgramEndsTheTransferInHand)
+{
+    const sys::TerminationRequests requests;
+    QTimer::singleShot(200, [] { std::raise(SIGTERM); });
+    QElapsedTimer waited;
+    waited.start();
+    const net::TransferResult cut = net::fetch(site.baseUrl() + QStringLiteral("stalled"));
+    EXPECT_LT(waited.elapsed(), 20000) << "the site keeps silent for a minute";
+    EXPECT_EQ(cut.error, net::kErrorProgramEnding) << cut.errorText.toStdString();
+    EXPECT_TRUE(cut.body.isEmpty());
+    ASSERT_TRUE(sys::endRequested());
+    const net::TransferResult after = net::fetch(site.baseUrl() + QStringLiteral("page"));
+    EXPECT_EQ(after.error, net::kErrorProgramEnding);
+    EXPECT_TRUE(after.body.isEmpty());
 }
 
 TEST_F(TransferTest, TimersTickWhileTheCallerWaits)

@@ -6,7 +6,6 @@
 #include <QSet>
 
 #include <chrono>
-#include <thread>
 
 FakePop3Server::FakePop3Server(QString maildrop, QString user, QString password)
     : m_dir(std::move(maildrop)), m_user(std::move(user)), m_password(std::move(password)),
@@ -33,8 +32,7 @@ bool FakePop3Server::addSparseMessage(const QString &name, qint64 size) const
 void FakePop3Server::session(LineSession &client)
 {
     const auto answer = [&](const QByteArray &line) {
-        if (m_answerDelayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(int(m_answerDelayMs)));
+        client.pause(std::chrono::milliseconds(int(m_answerDelayMs)));
         client.writeLine(line);
     };
     answer("+OK fake POP3 ready");

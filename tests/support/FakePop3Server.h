@@ -13,7 +13,8 @@
 // deletes nothing), RSET, NOOP and QUIT. LIST and STAT give each message's size as the size
 // of its file, read from the folder without reading the file. Switches make it refuse every
 // password, refuse every DELE (as a mailbox kept read-only does), drop the connection after
-// the n-th RETR of a session, or answer slowly.
+// the n-th RETR of a session, or answer slowly (a slow answer ends early when the client
+// leaves or the server stops).
 class FakePop3Server {
 public:
     FakePop3Server(QString maildrop, QString user, QString password);

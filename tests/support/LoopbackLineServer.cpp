@@ -50,6 +50,14 @@ void LineSession::write(const QByteArray &data)
         m_socket.waitForBytesWritten(kPollMs);
 }
 
+void LineSession::pause(std::chrono::milliseconds delay)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < delay.count() && !m_stopping && isOpen())
+        m_socket.waitForReadyRead(kPollMs);
+}
+
 void LineSession::drop()
 {
     m_socket.abort();

@@ -23,6 +23,9 @@ public:
     // or nothing came for a minute.
     bool readLine(QByteArray &line, bool record = true);
     void write(const QByteArray &data);
+    // Waits `delay` before the next answer, as a slow server does; ends early when the
+    // server is stopping or the client has left.
+    void pause(std::chrono::milliseconds delay);
     void writeLine(const QByteArray &line) { write(line + "\r\n"); }
     // Ends the connection at once, without a goodbye.
     void drop();

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
+#include "platform/sys/UnfinishedFile.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -33,6 +34,7 @@ void backupDatabase(Connection &source, const QString &targetPath)
         throw Error(QStringLiteral("バックアップの一時ファイルを作れません: %1").arg(part.errorString()));
     part.close();
     const QString partPath = QFileInfo(part).absoluteFilePath();
+    const sys::UnfinishedFile unfinished(partPath);
 
     {
         sqlite3 *opened = nullptr;
@@ -40,6 +42,8 @@ void backupDatabase(Connection &source, const QString &targetPath)
         const DatabaseHandle target(opened);
         if (rc != SQLITE_OK)
             throw Error(failure(QStringLiteral("バックアップ先を開けません"), partPath, target.get()));
+        // No journal beside the part: it is thrown away whole when the copy does not end.
+        sqlite3_exec(target.get(), "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
 
         sqlite3_backup *backup = sqlite3_backup_init(target.get(), "main", source.handle(), "main");
         if (!backup)

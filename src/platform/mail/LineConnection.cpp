@@ -1,5 +1,12 @@
 #include "platform/mail/LineConnection.h"
 
+#include "platform/sys/TerminationRequests.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cerrno>
+
 #include <poll.h>
 
 namespace mail {
@@ -7,6 +14,8 @@ namespace {
 
 // A mail line may be at most 1000 bytes; far longer means the peer is not speaking the protocol.
 constexpr qsizetype kMaxLineBytes = 1 << 20;
+// How often a wait for the peer looks whether the program has been asked to end.
+constexpr int kEndCheckMs = 100;
 
 } // namespace
 
@@ -33,6 +42,7 @@ LineConnection::LineConnection(const QString &host, int port, bool tls, std::chr
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_SSL_ENABLE_ALPN, 0L);
+    net::endWhenProgramEnds(h);
     const CURLcode rc = curl_easy_perform(h);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
     if (rc != CURLE_OK)
@@ -55,13 +65,27 @@ bool LineConnection::waitFor(bool forWrite)
         fail(QStringLiteral("error: the connection is closed"));
         return false;
     }
-    pollfd fd{socket, short(forWrite ? POLLOUT : POLLIN), 0};
-    const int ready = poll(&fd, 1, int(m_timeout.count()));
-    if (ready <= 0) {
-        fail(QStringLiteral("error: no answer from the server in time"));
-        return false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (sys::endRequested()) {
+            fail(QStringLiteral("error: the program is ending"));
+            return false;
+        }
+        const qint64 left = m_timeout.count() - waited.elapsed();
+        if (left <= 0) {
+            fail(QStringLiteral("error: no answer from the server in time"));
+            return false;
+        }
+        pollfd fd{socket, short(forWrite ? POLLOUT : POLLIN), 0};
+        const int ready = poll(&fd, 1, int(std::min<qint64>(left, kEndCheckMs)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR) {
+            fail(QStringLiteral("error: the connection cannot be waited for"));
+            return false;
+        }
     }
-    return true;
 }
 
 bool LineConnection::sendLine(const QByteArray &line)

@@ -10,7 +10,8 @@
 
 // One TCP connection (TLS when asked, certificate and host name verified) opened by libcurl,
 // for a line-oriented mail dialogue that the caller speaks itself, so that every command of
-// a session provably goes over this one connection. Blocking; every wait is bounded.
+// a session provably goes over this one connection. Blocking; every wait is bounded, and
+// ends early once the program is asked to end (sys::endRequested), as a failed connection.
 namespace mail {
 
 class LineConnection {

@@ -124,6 +124,7 @@ sys::Status send(const QByteArray &url, const QByteArray &from, const QByteArray
     curl_easy_setopt(h, CURLOPT_READFUNCTION, readUpload);
     curl_easy_setopt(h, CURLOPT_READDATA, &upload);
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    net::endWhenProgramEnds(h);
     const CURLcode rc = curl_easy_perform(h);
     if (rc == CURLE_OK)
         return sys::Status::success();

@@ -16,7 +16,8 @@
 namespace mail {
 
 // Done when the server took the mail; otherwise the problem (an unusable address or
-// attachment, a refusing or unreachable server).
+// attachment, a refusing or unreachable server, the program asked to end before the
+// server took it: see sys::endRequested).
 sys::Status sendMail(const QString &serverUrl, const QString &to, const QString &from, const QString &subject,
                      const QString &body, const QString &attachments,
                      std::chrono::milliseconds timeout = std::chrono::seconds(60));

@@ -35,7 +35,8 @@ struct Received {
 
 // The session's outcome, or the problem (containing "error") that ended it: a user or password
 // with a line break, a folder that cannot be created, a connection or command that failed, a
-// message that cannot be written. Files saved before the problem stay in the folder.
+// message that cannot be written, the program asked to end (sys::endRequested). Files saved
+// before the problem stay in the folder; the server deletes nothing, as no QUIT was sent.
 sys::Result<Received> receiveAll(const ServerAddress &server, const QString &user, const QString &password,
                                  const QString &folder, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 

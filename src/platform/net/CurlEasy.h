@@ -13,4 +13,9 @@ struct EasyCleanup {
 };
 using CurlEasy = std::unique_ptr<CURL, EasyCleanup>;
 
+// Ends the transfer of `handle` with CURLE_ABORTED_BY_CALLBACK once the program has been
+// asked to end (sys::endRequested): what it brought is not kept, and the request is seen
+// within about a second, also while the peer is silent.
+void endWhenProgramEnds(CURL *handle);
+
 } // namespace net

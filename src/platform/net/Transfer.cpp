@@ -2,11 +2,14 @@
 
 #include "platform/net/CurlEasy.h"
 #include "platform/net/OffThread.h"
+#include "platform/sys/TerminationRequests.h"
 
 #include <QUrl>
 
 namespace net {
 namespace {
+
+const QString kProgramEndingText = QStringLiteral("the program is ending");
 
 // The body so far and the size it may reach; a write past the limit ends the transfer.
 struct BodySink {
@@ -38,6 +41,10 @@ void fail(TransferResult &result, int error, const QString &text)
 TransferResult performOnce(const QByteArray &url, const TransferOptions &options, QByteArray &redirect)
 {
     TransferResult result;
+    if (sys::endRequested()) {
+        fail(result, kErrorProgramEnding, kProgramEndingText);
+        return result;
+    }
     const CurlEasy curl(curl_easy_init());
     if (!curl) {
         fail(result, CURLE_FAILED_INIT, QString::fromLatin1(curl_easy_strerror(CURLE_FAILED_INIT)));
@@ -60,6 +67,7 @@ TransferResult performOnce(const QByteArray &url, const TransferOptions &options
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Nimbra");
+    endWhenProgramEnds(h);
 
     const CURLcode rc = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.httpStatus);
@@ -71,6 +79,8 @@ TransferResult performOnce(const QByteArray &url, const TransferOptions &options
         redirect = location;
     if (sink.exceeded || rc == CURLE_FILESIZE_EXCEEDED)
         fail(result, kErrorBodyTooLarge, QStringLiteral("the page is larger than %1 bytes").arg(options.maxBodyBytes));
+    else if (rc == CURLE_ABORTED_BY_CALLBACK)
+        fail(result, kErrorProgramEnding, kProgramEndingText);
     else if (rc != CURLE_OK)
         fail(result, rc, QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)));
     return result;

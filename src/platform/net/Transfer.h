@@ -7,12 +7,13 @@
 
 // One page fetched over HTTP(S) with libcurl: redirects followed within the host asked,
 // TLS certificates and host names verified, only http and https allowed, bounded by a connect
-// and a total timeout and by a body size.
+// and a total timeout and by a body size, and ended early when the program is asked to end.
 namespace net {
 
 // Error numbers of our own, beside libcurl's (which stay below 100).
 inline constexpr int kErrorBodyTooLarge = 12001;    // the body passed TransferOptions::maxBodyBytes
 inline constexpr int kErrorForeignRedirect = 12002; // a redirect pointed at another host
+inline constexpr int kErrorProgramEnding = 12003;   // the program was asked to end (sys::endRequested)
 
 struct TransferOptions {
     std::chrono::milliseconds connectTimeout{15000};

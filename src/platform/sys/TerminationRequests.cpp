@@ -1,7 +1,10 @@
 #include "platform/sys/TerminationRequests.h"
 
+#include "platform/sys/UnfinishedFile.h"
+
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <iterator>
 
@@ -15,8 +18,9 @@ namespace {
 // event loop reads it from the second.
 int requestSockets[2] = {-1, -1};
 volatile std::sig_atomic_t requestsSeen = 0;
-// Set on the event loop when the first request is read, for the work that asks.
-bool requestRead = false;
+// Set on the event loop when the first request is read, for the work that asks; transfers
+// on worker threads read it too.
+std::atomic<bool> requestRead{false};
 
 // SIGHUP is the hang-up of the terminal the program was started from.
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -27,7 +31,9 @@ bool taken[std::size(kSignals)] = {};
 extern "C" void onTerminationSignal(int signal)
 {
     if (requestsSeen > 0) {
-        // The second request: end now, with the signal's own default.
+        // The second request: end now, with the signal's own default, leaving no unfinished
+        // file behind.
+        removeUnfinishedFile();
         std::signal(signal, SIG_DFL);
         std::raise(signal);
         return;

@@ -11,7 +11,8 @@ namespace sys {
 // The system's requests to end the program, SIGTERM (a logout, a shutdown, `kill`, the
 // updater's stop), SIGINT (Ctrl-C in a terminal) and SIGHUP (that terminal closed), turned into a Qt signal on the
 // event loop, so that the program can end in order instead of where it stands. A second request before the program has
-// ended ends it at once, as the signal itself would.
+// ended ends it at once, as the signal itself would, after removing the living
+// UnfinishedFile.
 //
 // A signal ignored when the program was started (SIGHUP under `nohup`) stays ignored: the
 // one who started it asked for that.
@@ -37,7 +38,8 @@ private:
 };
 
 // Whether a request has reached the event loop while the TerminationRequests object lives:
-// work that asks begins nothing new (no download, no broker step, no automatic start).
+// work that asks begins nothing new (no download, no broker step, no automatic start), and
+// a transfer in hand on a worker thread ends early (net, mail). Safe on any thread.
 bool endRequested();
 
 } // namespace sys
