@@ -413,7 +413,7 @@ void Walk::orderCycle()
 void Walk::executeSome()
 {
     const std::vector<size_t> open = m_broker.openProgramOrders(m_now.date());
-    if (open.empty() || m_now.time() < QTime(9, 0))
+    if (open.empty())
         return;
     const size_t index = open[m_random() % open.size()];
     const WalkOrder order = m_broker.orders()[index];
@@ -567,7 +567,7 @@ void Walk::ownSale()
     const Row &row = m_rows[m_random() % m_rows.size()];
     const ExpectedBooks held = m_broker.expected(row.number);
     const qint64 free = std::min(held.bought - held.sold, m_broker.available(row.code, m_now.date()));
-    if (free <= 0 || m_now.time() < QTime(9, 0))
+    if (free <= 0)
         return;
     const qint64 shares = chance(50) ? free : std::max<qint64>(1, free / 2);
     const size_t index = m_broker.ownExecution(row.code, false, shares, dayPrice(row.code, m_now.date()), m_now,
