@@ -132,7 +132,10 @@ bool WalkBroker::entryInDoubt(qint64 orderNo) const
             continue;
         int before = 0;
         for (const WalkFill &fill : m_fills)
-            before += fill.orderNo == orderNo && fill.at <= entry.enteredAt ? 1 : 0;
+            before += fill.orderNo == orderNo && fill.at <= entry.enteredAt &&
+                              (!fill.readAt.isValid() || fill.readAt > entry.enteredAt || fill.splitDay)
+                          ? 1
+                          : 0;
         if (before >= 2)
             return true;
     }

@@ -44,8 +44,8 @@ struct WalkFill {
     bool splitDay = false; // executed on its stock's split ex-date, below the band of the day before
     bool lost = false;     // its notice never comes
     int copiesDue = 0;     // its notice mails not yet in the mailbox
-    bool noticeRead = false;
-    bool entered = false; // entered by hand on (yoyakuNo, life)
+    QDateTime readAt;      // when a pass first read a copy of its notice
+    bool entered = false;  // entered by hand on (yoyakuNo, life)
     QDateTime enteredAt;
     qint64 enteredOrderNo = 0;
     bool voided = false; // an own execution whose reservation life ended before it was entered
@@ -99,7 +99,8 @@ public:
     // Whether an execution of the order was entered by hand on the reservation's present life.
     bool orderEntered(qint64 orderNo) const;
     // Whether a notice of the order cannot tell which execution was entered by hand: two or
-    // more of its executions were made no later than an entry of it.
+    // more of its executions were made no later than an entry of it and their notices were
+    // still to come then (or to be tested again).
     bool entryInDoubt(qint64 orderNo) const;
 
     std::vector<WalkOrder> &orders() { return m_orders; }

@@ -472,8 +472,10 @@ void Walk::mailPass()
     QString answer;
     const int counted = etrCheckYakuzyouMail(&status, answer);
     EXPECT_EQ(answer, QString());
-    for (const size_t index : m_inMailbox)
-        m_broker.fills()[index].noticeRead = true;
+    for (const size_t index : m_inMailbox) {
+        if (!m_broker.fills()[index].readAt.isValid())
+            m_broker.fills()[index].readAt = m_now;
+    }
     m_inMailbox.clear();
     note(QStringLiteral("pass: %1 counted, %2 refused in view").arg(counted).arg(refusedNotices().count));
 }
@@ -521,7 +523,7 @@ void Walk::enterSomeSale()
             continue;
         const bool ofPresentLife = f.ownOrder || f.life == m_broker.life(f.yoyakuNo);
         const bool refusedToday = f.splitDay && f.at.date() == m_now.date();
-        if (ofPresentLife && (!f.noticeRead || refusedToday || f.ownOrder))
+        if (ofPresentLife && (!f.readAt.isValid() || refusedToday || f.ownOrder))
             lacking.push_back(i);
     }
     if (lacking.empty())
