@@ -1096,22 +1096,30 @@ TEST_F(PriceRetest, APriceRefusedNoticeIsTestedOnceMoreAfterTheNightsUpdate)
     EXPECT_EQ(refusedNotices().count, 2) << "the booked notice leaves the count";
 }
 
-// An execution entered by hand may be the one a refused notice tells: after it no refused
-// notice is tested again, so the execution cannot count twice.
-TEST_F(PriceRetest, AnExecutionEnteredByHandEndsTheSecondTest)
+// An execution entered by hand may be the one a refused notice tells: the second test of the
+// notices it may be ends (of the order it was charged to, or of its row and side when it was
+// charged to none), so that it cannot count twice; every other row's notice is tested again.
+TEST_F(PriceRetest, AnExecutionEnteredByHandEndsTheSecondTestOfItsOwnOrderOnly)
 {
-    putSellNotice(1, QStringLiteral("1,000"));
+    for (int number = 1; number <= 4; ++number)
+        putSellNotice(number, QStringLiteral("1,000"));
     pass();
-    endPriceRetests();
+    endPriceRetests({1, 2, 3001, QDate(2006, 1, 5)}); // a sale charged to row 1's order
+    endPriceRetests({2, 2, 0, {}});                   // a sale of row 2 charged to no order
+    endPriceRetests({3, 1, 0, {}});                   // row 3's other side
     EXPECT_EQ(logLinesContaining(QStringLiteral("★約定が手入力されたため値幅制限の外の約定通知(1通)は確かめ直さない")),
-              1);
+              2);
     sys::setNow(QDateTime(QDate(2006, 1, 6), QTime(2, 0)));
-    storeExecutionDay(1, true);
+    for (int number = 1; number <= 4; ++number)
+        storeExecutionDay(number, true);
     pass();
-    EXPECT_EQ(retests(), 0);
-    EXPECT_EQ(reservation(1).sharesSell, 0);
-    EXPECT_EQ(historyRows(), 0);
-    EXPECT_EQ(refusedNotices().count, 1) << "still told until the user dismisses it";
+    EXPECT_EQ(retests(), 2);
+    for (const auto &[number, sold] : {std::pair{1, 0}, {2, 0}, {3, 100}, {4, 100}}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(reservation(number).sharesSell, sold);
+    }
+    EXPECT_EQ(historyRows(), 2);
+    EXPECT_EQ(refusedNotices().count, 2) << "still told until the user dismisses them";
 }
 
 // A notice that does not fit the reservation sent with an unknown outcome (a forged mail, or
