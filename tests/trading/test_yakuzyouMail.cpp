@@ -9,7 +9,9 @@
 #include "support/ReservationRows.h"
 #include "support/SettingsTestSupport.h"
 #include "trading/MailFixture.h"
+#include "trading/NoticeBooking.h"
 #include "trading/PlacedOrders.h"
+#include "trading/YakuzyouNotice.h"
 #include "trading/modBroker.h"
 #include "trading/modYakuzyouMail.h"
 
@@ -944,6 +946,44 @@ TEST_F(YakuzyouMail, TheNoticesOfAnOrderNeverExceedItsShares)
     pass();
     EXPECT_EQ(reservation(1).sharesBuy, 200);
     EXPECT_EQ(logLinesContaining(QStringLiteral("約定株数の合計(450)が注文株数(300)を超える")), 1);
+}
+
+// A notice known as the sale entered by hand keeps its key, as every counted notice does: a
+// second copy of its mail counts nothing.
+TEST_F(YakuzyouMail, ACopyOfANoticeKnownAsEnteredByHandCountsNothing)
+{
+    addReservation(1, 3, 300, 777, 1000, 300); // 300 held, the sell order 777 of all of them out
+    const QDateTime entered(QDate(2006, 1, 5), QTime(10, 30));
+    YakuzyouNotice sale;
+    sale.executedAt = entered;
+    sale.orderNo = 777;
+    sale.buy = false;
+    sale.torihikiKubun = 1;
+    sale.code = QStringLiteral("7203");
+    sale.shares = 100;
+    sale.price = 1000;
+    QStringList log;
+    db::Transaction transaction(gcnDB);
+    ASSERT_EQ(bookSaleByHand(sale, 1, entered, log), SaleByHand::Booked);
+    transaction.commit();
+
+    NoticeFields f;
+    f.date = QStringLiteral("2006-01-05 10:00");
+    f.orderNo = QStringLiteral("777");
+    f.kind = QStringLiteral("現物売");
+    f.shares = QStringLiteral("約定株数:100株");
+    putMail(QStringLiteral("a"), noticeMail(f, QStringLiteral("sold@x")));
+    putMail(QStringLiteral("b"), noticeMail(f, QStringLiteral("sold@x")));
+    sys::setNow(QDateTime(QDate(2006, 1, 5), QTime(11, 0)));
+    EXPECT_EQ(pass(), 1);
+    EXPECT_EQ(reservation(1).sharesSell, 100);
+    EXPECT_EQ(historyRows(), 1);
+    db::Statement st = gcnDB.prepare(QStringLiteral("select 結果, ifnull(通知キー, '-') from ttmailprocessed"
+                                                    " order by ファイル名"));
+    QStringList marks;
+    while (st.step())
+        marks << st.text(0) + u' ' + st.text(1);
+    EXPECT_EQ(marks, QStringList({QStringLiteral("記帳済 id:<sold@x>"), QStringLiteral("重複 -")}));
 }
 
 namespace {
