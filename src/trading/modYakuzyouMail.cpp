@@ -105,26 +105,42 @@ QStringList filesToRetest(const QString &folder)
     return files;
 }
 
+// What a file's mark tells of its notice: its order and execution day, and the reservation
+// and side it was tested against.
+struct NoticeOfMark {
+    qint64 orderNo = 0;
+    QDate executionDay;
+    qint64 yoyakuNo = 0;
+    int side = 0;
+};
+
 // The file's mark, written anew when the file is tested again; whether the user has seen a
 // refusal stays as it was. `retestDay` is the day whose stored prices test the notice once
 // more; invalid when it is not tested again.
 void markFile(const QString &file, const QString &noticeKey, const QString &result, const QDateTime &t0,
-              const QDate &retestDay = {})
+              const QDate &retestDay = {}, const NoticeOfMark &notice = {})
 {
-    db::Statement mark = gcnDB.prepare(QStringLiteral(
-        "insert into ttmailprocessed (ファイル名, 通知キー, 結果, 処理日付, 再確認日) values (?, ?, ?, ?, ?)"
-        " on conflict (ファイル名) do update set 通知キー = excluded.通知キー, 結果 = excluded.結果,"
-        " 処理日付 = excluded.処理日付, 再確認日 = excluded.再確認日"));
+    db::Statement mark = gcnDB.prepare(
+        QStringLiteral("insert into ttmailprocessed (ファイル名, 通知キー, 結果, 処理日付, 再確認日, 注文番号, 約定日, "
+                       "予約番号, 売買区分)"
+                       " values (?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                       " on conflict (ファイル名) do update set 通知キー = excluded.通知キー, 結果 = excluded.結果,"
+                       " 処理日付 = excluded.処理日付, 再確認日 = excluded.再確認日, 注文番号 = excluded.注文番号,"
+                       " 約定日 = excluded.約定日, 予約番号 = excluded.予約番号, 売買区分 = excluded.売買区分"));
+    const auto bindOrNull = [&mark](int index, bool present, const auto &value) {
+        if (present)
+            mark.bind(index, value);
+        else
+            mark.bindNull(index);
+    };
     mark.bind(1, QFileInfo(file).fileName());
-    if (noticeKey.isEmpty())
-        mark.bindNull(2);
-    else
-        mark.bind(2, noticeKey);
+    bindOrNull(2, !noticeKey.isEmpty(), noticeKey);
     mark.bind(3, result).bind(4, t0);
-    if (retestDay.isValid())
-        mark.bind(5, db::dateText(retestDay));
-    else
-        mark.bindNull(5);
+    bindOrNull(5, retestDay.isValid(), db::dateText(retestDay));
+    bindOrNull(6, notice.executionDay.isValid(), notice.orderNo);
+    bindOrNull(7, notice.executionDay.isValid(), db::dateText(notice.executionDay));
+    bindOrNull(8, notice.yoyakuNo != 0, notice.yoyakuNo);
+    bindOrNull(9, notice.yoyakuNo != 0, notice.side);
     mark.run();
 }
 
@@ -247,9 +263,13 @@ int handleFile(const QString &file, const QString &folder, const QDateTime &t0, 
         }
         const QDate executionDay = parse.notice ? parse.notice->executedAt.date() : QDate();
         const bool awaitPrices = booking.priceAlone && !retest && !pricesStoredFor(executionDay);
-        // Only a written notice keeps its key: a mail that changed nothing cannot take the
-        // key of a real notice still to come.
-        markFile(file, booking.yoyakuNo ? noticeKey : QString(), result, t0, awaitPrices ? executionDay : QDate());
+        NoticeOfMark ofMark;
+        if (parse.notice)
+            ofMark = {parse.notice->orderNo, executionDay, booking.testedYoyakuNo, parse.notice->buy ? 1 : 2};
+        // Only a counted notice keeps its key (written, or known as booked already): a mail
+        // that changed nothing cannot take the key of a real notice still to come.
+        const bool counted = booking.yoyakuNo || booking.alreadyBooked;
+        markFile(file, counted ? noticeKey : QString(), result, t0, awaitPrices ? executionDay : QDate(), ofMark);
         transaction.commit();
         for (const QString &line : log)
             writeLog(glngLogFileNo, line);
@@ -332,9 +352,17 @@ void dismissRefusedNotices(qint64 upTo, const QDateTime &at)
                  QStringLiteral("★注文と合わない約定通知(%1通)を確認済みとして表示から消した").arg(dismissed));
 }
 
-void endPriceRetests()
+void endPriceRetests(const ChargedTo &entry)
 {
-    gcnDB.execute(QStringLiteral("update ttmailprocessed set 再確認日 = null where 再確認日 is not null"));
+    // A mark of an older file does not name its notice's order: any entry may be its execution.
+    db::Statement st = gcnDB.prepare(
+        QStringLiteral("update ttmailprocessed set 再確認日 = null where 再確認日 is not null and (予約番号 is null"
+                       " or (? and 注文番号 = ? and 約定日 = ?)"
+                       " or (not ? and 予約番号 = ? and (? = 0 or 売買区分 = ?)))"));
+    const bool order = entry.orderDay.isValid();
+    st.bindAll(int(order), entry.orderNo, db::dateText(entry.orderDay), int(order), entry.yoyakuNo, entry.side,
+               entry.side);
+    st.run();
     if (const int ended = gcnDB.changes(); ended > 0)
         writeLog(glngLogFileNo,
                  QStringLiteral("★約定が手入力されたため値幅制限の外の約定通知(%1通)は確かめ直さない").arg(ended));

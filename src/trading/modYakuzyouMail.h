@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trading/NoticeBooking.h"
+
 #include <QString>
 
 class QDateTime;
@@ -47,9 +49,11 @@ RefusedNotices refusedNotices();
 // line (their files stay marked as refused).
 void dismissRefusedNotices(qint64 upTo, const QDateTime &at);
 
-// An execution was entered by hand: no refused notice is tested again, since the entry may
-// be the execution it tells, which must not be counted twice.
-void endPriceRetests();
+// An execution was entered by hand: the notices refused for their price that it may be the
+// execution of are not tested again, so that it cannot count twice. Those are the notices of
+// the order the entry was charged to, or, when it was charged to none, of the reservation on
+// its side; other rows' and orders' notices are tested as before.
+void endPriceRetests(const ChargedTo &entry);
 
 // The folder the mails are saved in: <program directory>/data/mail.
 QString mailFolder();
