@@ -83,11 +83,10 @@ size_t WalkBroker::execute(size_t index, qint64 shares, int price, const QDateTi
     return m_fills.size() - 1;
 }
 
-void WalkBroker::enter(size_t index, qint64 yoyakuNo, qint64 orderNo, const QDateTime &at)
+void WalkBroker::enter(size_t index, qint64 yoyakuNo, qint64 orderNo)
 {
     WalkFill &fill = m_fills[index];
     fill.entered = true;
-    fill.enteredAt = at;
     fill.enteredOrderNo = orderNo;
     if (fill.ownOrder) {
         fill.yoyakuNo = yoyakuNo;
@@ -120,23 +119,6 @@ bool WalkBroker::orderEntered(qint64 orderNo) const
 {
     for (const WalkFill &fill : m_fills) {
         if (fill.entered && ofPresentLife(fill) && (fill.orderNo == orderNo || fill.enteredOrderNo == orderNo))
-            return true;
-    }
-    return false;
-}
-
-bool WalkBroker::entryInDoubt(qint64 orderNo) const
-{
-    for (const WalkFill &entry : m_fills) {
-        if (!entry.entered || entry.orderNo != orderNo || !ofPresentLife(entry))
-            continue;
-        int before = 0;
-        for (const WalkFill &fill : m_fills)
-            before += fill.orderNo == orderNo && fill.at <= entry.enteredAt &&
-                              (!fill.readAt.isValid() || fill.readAt > entry.enteredAt || fill.splitDay)
-                          ? 1
-                          : 0;
-        if (before >= 2)
             return true;
     }
     return false;

@@ -41,12 +41,11 @@ struct WalkFill {
     bool ownOrder = false;
     qint64 yoyakuNo = 0; // the program's order's reservation; for the user's own, the one entered on
     int life = 0;
-    bool splitDay = false; // executed on its stock's split ex-date, below the band of the day before
-    bool lost = false;     // its notice never comes
-    int copiesDue = 0;     // its notice mails not yet in the mailbox
-    QDateTime readAt;      // when a pass first read a copy of its notice
-    bool entered = false;  // entered by hand on (yoyakuNo, life)
-    QDateTime enteredAt;
+    bool splitDay = false;   // executed on its stock's split ex-date, below the band of the day before
+    bool lost = false;       // its notice never comes
+    int copiesDue = 0;       // its notice mails not yet in the mailbox
+    bool noticeRead = false; // a pass read a copy of its notice
+    bool entered = false;    // entered by hand on (yoyakuNo, life)
     qint64 enteredOrderNo = 0;
     bool voided = false; // an own execution whose reservation life ended before it was entered
 
@@ -92,16 +91,12 @@ public:
     // Executes `shares` of the order; the index of the execution.
     size_t execute(size_t order, qint64 shares, int price, const QDateTime &at, bool splitDay, bool lost, int copies);
 
-    // The user entered the execution by hand on the reservation under `orderNo` at `at`.
-    void enter(size_t fill, qint64 yoyakuNo, qint64 orderNo, const QDateTime &at);
+    // The user entered the execution by hand on the reservation under `orderNo`.
+    void enter(size_t fill, qint64 yoyakuNo, qint64 orderNo);
 
     ExpectedBooks expected(qint64 yoyakuNo) const;
     // Whether an execution of the order was entered by hand on the reservation's present life.
     bool orderEntered(qint64 orderNo) const;
-    // Whether a notice of the order cannot tell which execution was entered by hand: two or
-    // more of its executions were made no later than an entry of it and their notices were
-    // still to come then (or to be tested again).
-    bool entryInDoubt(qint64 orderNo) const;
 
     std::vector<WalkOrder> &orders() { return m_orders; }
     std::vector<WalkFill> &fills() { return m_fills; }

@@ -472,10 +472,8 @@ void Walk::mailPass()
     QString answer;
     const int counted = etrCheckYakuzyouMail(&status, answer);
     EXPECT_EQ(answer, QString());
-    for (const size_t index : m_inMailbox) {
-        if (!m_broker.fills()[index].readAt.isValid())
-            m_broker.fills()[index].readAt = m_now;
-    }
+    for (const size_t index : m_inMailbox)
+        m_broker.fills()[index].noticeRead = true;
     m_inMailbox.clear();
     note(QStringLiteral("pass: %1 counted, %2 refused in view").arg(counted).arg(refusedNotices().count));
 }
@@ -523,7 +521,7 @@ void Walk::enterSomeSale()
             continue;
         const bool ofPresentLife = f.ownOrder || f.life == m_broker.life(f.yoyakuNo);
         const bool refusedToday = f.splitDay && f.at.date() == m_now.date();
-        if (ofPresentLife && (!f.readAt.isValid() || refusedToday || f.ownOrder))
+        if (ofPresentLife && (!f.noticeRead || refusedToday || f.ownOrder))
             lacking.push_back(i);
     }
     if (lacking.empty())
@@ -558,7 +556,7 @@ bool Walk::enterSale(size_t index, bool typeNumber)
              .arg(entered ? QString()
                           : QStringLiteral(" refused: ") + MessageBoxRecorder::instance().texts().join(u'|')));
     if (entered)
-        m_broker.enter(index, row.number, f.orderNo, m_now);
+        m_broker.enter(index, row.number, f.orderNo);
     return entered;
 }
 
@@ -610,7 +608,7 @@ void Walk::startAgain()
         MessageBoxRecorder::instance().reset();
         MessageBoxRecorder::instance().queueAnswer(ui::vbYes);
         EXPECT_TRUE(dialogEntry(false, row.code, 300, price, row.number, orderNo, m_now.date()));
-        m_broker.enter(index, row.number, orderNo, m_now);
+        m_broker.enter(index, row.number, orderNo);
         note(QStringLiteral("by hand: buy of 300 of own order %1 replaces row %2").arg(orderNo).arg(row.number));
     } else {
         deleteReservation(row.number);
@@ -621,7 +619,6 @@ void Walk::startAgain()
 }
 
 // An execution entered in "約定データ設定" as the user fills it in; true when accepted.
-// The main window then ends the second tests of refused notices.
 bool Walk::dialogEntry(bool sale, const QString &code, qint64 shares, int price, qint64 number, qint64 orderNo,
                        const QDate &day)
 {
@@ -638,10 +635,7 @@ bool Walk::dialogEntry(bool sale, const QString &code, qint64 shares, int price,
         ->setText(orderNo ? QString::number(orderNo) : QString());
     dialog.findChild<QDateTimeEdit *>(QStringLiteral("dtpDateST"))->setDateTime(QDateTime(day, QTime(0, 0)));
     dialog.findChild<QPushButton *>(QStringLiteral("cmdSet"))->click();
-    if (dialog.result() != QDialog::Accepted)
-        return false;
-    endPriceRetests();
-    return true;
+    return dialog.result() == QDialog::Accepted;
 }
 
 void Walk::checkBooks()
@@ -704,12 +698,13 @@ std::multiset<HistoryRow> Walk::historyRows(qint64 number)
     return rows;
 }
 
-// What the books may lack of a sale order where the rules cannot tell, which the user then
-// enters by hand after comparing the order with the broker's: a notice refused and kept in
-// view because the sale went beyond the shares the books held at the time (a buy's notice
-// came later), and any notice of an order where it cannot be told which of its executions
-// an entry by hand was. Anything else the books lack or hold too much of is a fault. True
-// when the user entered something.
+// What the books may lack of a sale order where a rule cannot tell, kept in view as refused
+// notices, which the user then enters by hand after comparing the order with the broker's:
+// a notice refused because the sale went beyond the shares the books held at the time (a
+// buy's notice came later), and a refused notice of an order with a sale entered by hand
+// (the entry may be its execution: its second test after the night is ended, or it does
+// not fit beside the entry). Anything else the books lack or hold too much of is a fault,
+// a notice dropped in silence too. True when the user entered something.
 bool Walk::reconcile(const Row &row, const ExpectedBooks &expected, const NoticeResults &results)
 {
     bool reconciled = false;
@@ -721,7 +716,7 @@ bool Walk::reconcile(const Row &row, const ExpectedBooks &expected, const Notice
             continue;
         qint64 mayLack = 0;
         int price = 0;
-        const bool inDoubt = m_broker.entryInDoubt(key.first);
+        const bool entered = m_broker.orderEntered(key.first);
         for (const WalkFill &f : m_broker.fills()) {
             if (f.orderNo != key.first)
                 continue;
@@ -734,7 +729,8 @@ bool Walk::reconcile(const Row &row, const ExpectedBooks &expected, const Notice
                     return notice.result == result && notice.reason.contains(reason);
                 });
             };
-            if (!ofResult(kBooked, {}) && (ofResult(kRefused, QStringLiteral("保有株数")) || (inDoubt && !f.entered)))
+            if (!ofResult(kBooked, {}) &&
+                (ofResult(kRefused, QStringLiteral("保有株数")) || (entered && ofResult(kRefused, {}))))
                 mayLack += f.shares;
         }
         if (lacking > mayLack)
