@@ -156,6 +156,9 @@ public:
     }
 };
 
+const QString kBooked = QStringLiteral("約定");
+const QString kRefused = QStringLiteral("注文不一致");
+
 // What the mail passes made of a saved notice mail: its mark, and the reason the log gives
 // for a refusal.
 struct SavedNotice {
@@ -206,15 +209,13 @@ NoticeResults noticeResults(const QString &logPath)
     NoticeResults results;
     db::Statement st = gcnDB.prepare(QStringLiteral("select ファイル名, 結果 from ttmailprocessed order by rowid"));
     while (st.step()) {
-        const auto reason = reasons.find(st.text(0));
+        // A notice booked at its second test keeps the first test's log line: no reason.
+        const auto reason = st.text(1) == kRefused ? reasons.find(st.text(0)) : reasons.end();
         results[savedMessageId(QDir(mailFolder()).filePath(st.text(0)))].push_back(
             {st.text(1), reason == reasons.end() ? QString() : reason->second});
     }
     return results;
 }
-
-const QString kBooked = QStringLiteral("約定");
-const QString kRefused = QStringLiteral("注文不一致");
 
 // Two reservations of two stocks, the broker beside them and a mailbox the notices reach.
 class BookSequences : public BookFixture {
@@ -824,7 +825,7 @@ void BookSequences::walk(unsigned seed, int steps)
 
 TEST_F(BookSequences, EveryWalkKeepsTheBooksOfTheBroker)
 {
-    for (unsigned seed = 1; seed <= 20 && !HasFailure(); ++seed)
+    for (unsigned seed = 1; seed <= 60 && !HasFailure(); ++seed)
         walk(seed, 150);
 }
 
