@@ -505,7 +505,7 @@ void Walk::night(bool averagingDown)
         checkNanpin(m_now, gdtLastKabukaDate, sysOD);
     m_nightSincePass = true;
     m_split = {};
-    if (chance(20))
+    if (chance(40))
         m_split = {m_rows[m_random() % m_rows.size()].code, next};
     note(QStringLiteral("night%1").arg(m_split.first.isEmpty() ? QString()
                                                                : QStringLiteral(": ex-date of ") + m_split.first));
