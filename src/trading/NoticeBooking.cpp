@@ -230,10 +230,10 @@ void writeExecution(const YakuzyouNotice &n, qint64 yoyakuNo, const QDateTime &t
                .arg(n.price, 0, 'g', 15);
 }
 
-// The history row of the execution. One entered by hand keeps the moment of entry `t0` and
-// the shares that wait for their notice.
+// The history row of the execution. One entered by hand (`awaitingNotice` given: its shares
+// that wait for their notice) keeps `t0` as the moment of entry.
 void writeHistoryRow(const YakuzyouNotice &n, qint64 yoyakuNo, const Row &row, const QDateTime &t0, QStringList &log,
-                     bool byHand = false, qint64 awaitingNotice = 0)
+                     std::optional<qint64> awaitingNotice = std::nullopt)
 {
     log << QStringLiteral("★約定データ作成開始");
     db::Statement st = gcnDB.prepare(QStringLiteral(
@@ -242,11 +242,11 @@ void writeHistoryRow(const YakuzyouNotice &n, qint64 yoyakuNo, const Row &row, c
         " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     st.bindAll(n.orderNo, n.executedAt, n.torihikiKubun, n.buy ? QStringLiteral("1") : QStringLiteral("2"),
                row.sasiNari, n.code, n.shares, n.price, yoyakuNo, t0, t0, row.market);
-    if (byHand)
+    if (awaitingNotice)
         st.bind(13, t0);
     else
         st.bindNull(13);
-    st.bind(14, awaitingNotice);
+    st.bind(14, awaitingNotice.value_or(0));
     st.run();
     log << QStringLiteral("★約定データ作成した");
 }
@@ -327,10 +327,11 @@ SaleCharge chargeOf(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDate &to
             return {std::nullopt, SaleByHand::MoreThanOrdered};
         return {*typed, std::nullopt};
     }
-    if (open.size() == 1 && fits(open.front()) &&
-        !unfilledSellOrderPlaced(yoyakuNo, tradingDayBefore(today), today.addDays(-1)))
+    // The late notices of an order of the trading day before may still come: the sale may be theirs.
+    const bool earlierOrderUnfilled = unfilledSellOrderPlaced(yoyakuNo, tradingDayBefore(today), today.addDays(-1));
+    if (open.size() == 1 && fits(open.front()) && !earlierOrderUnfilled)
         return {open.front(), std::nullopt};
-    if (!open.empty() || unfilledSellOrderPlaced(yoyakuNo, tradingDayBefore(today), today.addDays(-1)))
+    if (!open.empty() || earlierOrderUnfilled)
         return {std::nullopt, SaleByHand::OrderNumberNeeded};
     return {};
 }
@@ -361,7 +362,7 @@ SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDa
     }
     writeExecution(booked, yoyakuNo, t0, log);
     settleSell(booked, yoyakuNo, *row, t0, log);
-    writeHistoryRow(booked, yoyakuNo, *row, t0, log, true, booked.orderNo != 0 ? sale.shares : 0);
+    writeHistoryRow(booked, yoyakuNo, *row, t0, log, booked.orderNo != 0 ? sale.shares : 0);
     if (charged)
         *charged = charge.order ? ChargedTo{yoyakuNo, 2, charge.order->orderNo, charge.order->day}
                                 : ChargedTo{yoyakuNo, 2, 0, {}};

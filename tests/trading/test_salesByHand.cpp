@@ -299,9 +299,11 @@ TEST_F(SalesByHand, AnOlderFilesRowsAreBroughtToTodaysMeaning)
         "insert into ttcontracthistory (注文番号, 受付日時, 売買区分, 銘柄コード, 約定株数, 約定金額, 予約番号,"
         " 登録日付, 更新日付, 市場コード) values (777, '2026-12-08 00:00:00', '2', '1001', 100, 1000, 1,"
         " '2026-12-08 10:30:00', '2026-12-08 10:30:00', 't1');"
-        "alter table ttcontracthistory drop column 入力日時;"
-        "alter table ttcontracthistory drop column 通知待ち株数;"
         "PRAGMA user_version = 4;"));
+    for (const QString &column : gcnDB.columnNames(QStringLiteral("ttcontracthistory"))) {
+        if (column == QStringLiteral("入力日時") || column == QStringLiteral("通知待ち株数"))
+            gcnDB.executeScript(QStringLiteral("alter table ttcontracthistory drop column ") + column);
+    }
     gcnDB.close();
     sys::setNow(at(11, 30));
     openDatabases();
