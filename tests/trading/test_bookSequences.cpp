@@ -50,6 +50,7 @@
 namespace {
 
 const QString kCode = QStringLiteral("1001");
+const QString kOtherCode = QStringLiteral("1002");
 const QString kMarket = QStringLiteral("t1");
 constexpr qint64 kNumber = 1;
 
@@ -251,7 +252,6 @@ protected:
 
     void walk(unsigned seed, int steps);
 
-    static inline const QString kOtherCode = QStringLiteral("1002");
     QTemporaryDir m_box;
     FakePop3Server m_pop3{m_box.path(), QStringLiteral("user"), QStringLiteral("secret")};
 };
@@ -316,7 +316,7 @@ private:
     std::map<QString, int> m_close;                   // the last stored close per stock
     std::pair<QString, QDate> m_split;                // a stock's split ex-date
     WalkBroker m_broker{100};
-    std::vector<Row> m_rows{{1, QStringLiteral("1001")}, {2, QStringLiteral("1002")}};
+    std::vector<Row> m_rows{{1, kCode}, {2, kOtherCode}};
     QStringList m_trace;
     browser::Browser m_webOrder;
     QLabel m_lblMsg;
