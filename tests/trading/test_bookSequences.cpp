@@ -243,11 +243,15 @@ protected:
         BookFixture::TearDown();
     }
 
-    static void clearStore()
+    // The store, the saved mails and the mailbox as a new walk finds them.
+    void clearStore()
     {
         for (const char *table : {"ttresevation", "ttcontracthistory", "ttplacedorder", "ttstocks", "ttmailprocessed"})
             gcnDB.execute(QStringLiteral("delete from ") + QString::fromLatin1(table));
         QDir(mailFolder()).removeRecursively();
+        QDir box(m_box.path());
+        for (const QString &name : box.entryList(QDir::Files))
+            box.remove(name);
     }
 
     void walk(unsigned seed, int steps);
@@ -808,6 +812,9 @@ void BookSequences::walk(unsigned seed, int steps)
     const auto failed = [&] { return result.total_part_count() > partsBefore; };
     clearStore();
     restartLog();
+    // Every fourth walk's mailbox keeps the mails it is told to delete: the pass must not
+    // count a mail it saved before once more.
+    m_pop3.setRefuseDeletions(seed % 4 == 0);
     Walk walk(seed, m_box.path(), path(QStringLiteral("Nimbra.log")));
     walk.start();
     for (int step = 0; step < steps && !failed(); ++step) {
