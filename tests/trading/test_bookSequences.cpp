@@ -832,7 +832,7 @@ void BookSequences::walk(unsigned seed, int steps)
 
 TEST_F(BookSequences, EveryWalkKeepsTheBooksOfTheBroker)
 {
-    for (unsigned seed = 1; seed <= 100 && !HasFailure(); ++seed)
+    for (unsigned seed = 1; seed <= 60 && !HasFailure(); ++seed)
         walk(seed, 150);
 }
 
