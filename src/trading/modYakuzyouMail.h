@@ -34,8 +34,9 @@ class QLabel;
 int etrCheckYakuzyouMail(QLabel *status, QString &answerText);
 
 // What the passes have to tell the user, for the information line: how many refused
-// notices the user has not dismissed, and a mailbox that today kept the mails it was told
-// to delete. Empty when there is nothing to tell.
+// notices, and how many taken in doubt as sales entered by hand, the user has not
+// dismissed, and a mailbox that today kept the mails it was told to delete. Empty when there
+// is nothing to tell.
 QString mailboxInfoText();
 
 // The notices kept in view that the user has not dismissed: how many were refused, how many
