@@ -274,14 +274,41 @@ NoticeBooking bookNotice(const YakuzyouNotice &n, const QDateTime &t0, QStringLi
         booking.alreadyBooked = true;
         return booking;
     };
-    if (row->code == n.code && takeEnteredSale(n, order->yoyakuNo))
+    const std::vector<EnteredSale> entered =
+        row->code == n.code ? salesTheNoticeCanBe(n, order->yoyakuNo) : std::vector<EnteredSale>();
+    const auto same =
+        std::find_if(entered.begin(), entered.end(), [&n](const EnteredSale &sale) { return sale.shares == n.shares; });
+    if (same != entered.end()) {
+        takeEnteredSale(*same);
+        // Certain only when the order has no room left for another execution of these shares.
+        booking.inDoubt = unknownOutcome || !order->sharesKnown() || order->shares - order->executed >= n.shares;
+        if (booking.inDoubt)
+            log << QStringLiteral("★手入力の売約定と同じ約定とみなしたが別の約定の通知かもしれない"
+                                  "(予約番号:%1/注文番号:%2/約定日時:%3/約定株数:%4)")
+                       .arg(order->yoyakuNo)
+                       .arg(n.orderNo)
+                       .arg(db::dateTimeText(n.executedAt))
+                       .arg(n.shares);
         return alreadyBooked();
+    }
     Misfit misfit = misfitOf(n, *order, *row);
     const bool priceAlone = misfit.reason.isEmpty();
     if (priceAlone)
         misfit.reason = priceMisfitOf(n, *row, log);
     if (misfit.byShares && !unknownOutcome && bookedFromACopy(n, order->yoyakuNo))
         return alreadyBooked();
+    // A notice of fewer shares than a sale entered by hand may be part of it, or another
+    // execution: the user decides. One of more shares than every entry it can be is another
+    // execution (an entry stands for one execution).
+    if (misfit.reason.isEmpty() &&
+        std::any_of(entered.begin(), entered.end(), [&n](const EnteredSale &sale) { return sale.shares > n.shares; })) {
+        QStringList shares;
+        for (const EnteredSale &sale : entered)
+            shares << QString::number(sale.shares);
+        booking.misfit =
+            QStringLiteral("約定株数(%1)が手入力の売約定の株数(%2)と異なる").arg(n.shares).arg(shares.join(u'/'));
+        return booking;
+    }
     if (!misfit.reason.isEmpty()) {
         booking.misfit = misfit.reason;
         booking.priceAlone = priceAlone;

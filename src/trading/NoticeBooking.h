@@ -18,6 +18,9 @@ struct NoticeBooking {
     // The notice names an order whose execution the reservation's history already holds
     // (a sale entered by hand, a second copy): nothing was written and it is no misfit.
     bool alreadyBooked = false;
+    // Taken as a sale entered by hand though the order had room for it to be another
+    // execution: the user is to check it.
+    bool inDoubt = false;
     // The reservation the notice was tested against, also when it was refused or already
     // booked; 0 when the notice names no order of this program.
     qint64 testedYoyakuNo = 0;
@@ -37,12 +40,15 @@ struct NoticeBooking {
 // is the only one and the notice fits it, and its order is recorded. A notice that fits
 // nothing changes nothing.
 //
-// A sell notice that can be a sale of the reservation entered by hand (see takeEnteredSale:
-// the same order number, executed no later than the entry, within the entered shares still
-// waiting for their notice) is that sale, already booked (alreadyBooked); of two notices that
-// could each be it, the first is. Any other notice is booked or refused as above. A notice
-// that brings too many shares while the history holds the same execution from another notice
-// is a copy, already booked.
+// A sell notice that can be a sale of the reservation entered by hand (see
+// salesTheNoticeCanBe: the same order number, executed no later than the entry, its notice
+// not come) and has that entry's shares is that sale, already booked (alreadyBooked); of two
+// notices that could each be it, the first is. It is certain only when the order has no room
+// left for it to be another execution; otherwise it is inDoubt, for the user to check. A
+// notice of fewer shares than such an entry (a part of it, or another execution?) is refused
+// for the user to decide; one of more shares than every such entry is another execution. A
+// notice that brings too many shares while the history holds the same execution from another
+// notice is a copy, already booked.
 //
 // A fitting notice reaches its reservation whatever happened to the row since: the side's
 // weighted average price and shares, the order's executed shares and a history row are

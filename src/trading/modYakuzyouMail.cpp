@@ -31,6 +31,8 @@ const QString kApplied = QStringLiteral("約定");
 const QString kNoReservation = QStringLiteral("予約なし");
 const QString kMisfit = QStringLiteral("注文不一致");
 const QString kAlreadyBooked = QStringLiteral("記帳済");
+// Taken as a sale entered by hand though it may be another execution: kept in view.
+const QString kBookedInDoubt = QStringLiteral("記帳済要確認");
 const QString kDuplicate = QStringLiteral("重複");
 const QString kInvalid = QStringLiteral("不正");
 const QString kUnreadable = QStringLiteral("読込失敗");
@@ -55,6 +57,12 @@ QString misfitText(int misfits)
 {
     return QStringLiteral("注文と合わない約定通知があったため記録しませんでした。(%1通)").arg(misfits) +
            QStringLiteral("ログを確認してください。");
+}
+
+QString inDoubtText(int notices)
+{
+    return QStringLiteral("手入力の売約定と同じ約定とみなして記録しなかった約定通知があります。(%1通)").arg(notices) +
+           QStringLiteral("ログを確認し、証券会社の約定と照合してください。");
 }
 
 const QString kDismissHint = QStringLiteral("確認したらこの欄をクリックしてください。");
@@ -257,6 +265,7 @@ int handleFile(const QString &file, const QString &folder, const QDateTime &t0, 
         if (!noticeKey.isEmpty()) {
             booking = bookNotice(*parse.notice, t0, log);
             result = booking.yoyakuNo           ? kApplied
+                     : booking.inDoubt          ? kBookedInDoubt
                      : booking.alreadyBooked    ? kAlreadyBooked
                      : booking.misfit.isEmpty() ? kNoReservation
                                                 : kMisfit;
@@ -335,18 +344,19 @@ void resetMailboxReports()
 
 RefusedNotices refusedNotices()
 {
-    db::Statement st = gcnDB.prepare(QStringLiteral("select count(*), ifnull(max(rowid), 0) from ttmailprocessed"
-                                                    " where 結果 = ? and 確認日時 is null"));
-    st.bind(1, kMisfit);
+    db::Statement st =
+        gcnDB.prepare(QStringLiteral("select ifnull(sum(結果 = ?), 0), ifnull(sum(結果 = ?), 0), ifnull(max(rowid), 0)"
+                                     " from ttmailprocessed where 結果 in (?, ?) and 確認日時 is null"));
+    st.bindAll(kMisfit, kBookedInDoubt, kMisfit, kBookedInDoubt);
     st.step();
-    return {int(st.int64(0)), st.int64(1)};
+    return {int(st.int64(0)), st.int64(2), int(st.int64(1))};
 }
 
 void dismissRefusedNotices(qint64 upTo, const QDateTime &at)
 {
-    gcnDB.execute(QStringLiteral("update ttmailprocessed set 確認日時 = ? where 結果 = ? and 確認日時 is null"
+    gcnDB.execute(QStringLiteral("update ttmailprocessed set 確認日時 = ? where 結果 in (?, ?) and 確認日時 is null"
                                  " and rowid <= ?"),
-                  at, kMisfit, upTo);
+                  at, kMisfit, kBookedInDoubt, upTo);
     if (const int dismissed = gcnDB.changes(); dismissed > 0)
         writeLog(glngLogFileNo,
                  QStringLiteral("★注文と合わない約定通知(%1通)を確認済みとして表示から消した").arg(dismissed));
@@ -371,8 +381,13 @@ void endPriceRetests(const ChargedTo &entry)
 QString mailboxInfoText()
 {
     QString text;
-    if (const int refused = refusedNotices().count; refused > 0)
-        text += misfitText(refused) + kDismissHint;
+    const RefusedNotices inView = refusedNotices();
+    if (inView.count > 0)
+        text += misfitText(inView.count);
+    if (inView.takenInDoubt > 0)
+        text += inDoubtText(inView.takenInDoubt);
+    if (inView.count > 0 || inView.takenInDoubt > 0)
+        text += kDismissHint;
     if (gReported.deletionRefusalDay == sys::now().date())
         text += kDeletionRefusalText;
     return text;

@@ -95,7 +95,7 @@ protected:
         if (booking.yoyakuNo)
             return QStringLiteral("booked");
         if (booking.alreadyBooked)
-            return QStringLiteral("entered");
+            return booking.inDoubt ? QStringLiteral("entered, in view") : QStringLiteral("entered");
         return booking.misfit.isEmpty() ? QStringLiteral("none") : QStringLiteral("refused: ") + booking.misfit;
     }
 
@@ -143,16 +143,19 @@ Step noticeAt(int hour, int minute, qint64 shares, const QString &outcome, qint6
 
 const QString kBooked = QStringLiteral("booked");
 const QString kEntered = QStringLiteral("entered");
+const QString kEnteredInView = QStringLiteral("entered, in view");
 
 } // namespace
 
 // A notice is the sale entered by hand only when it can be: of the same order, executed no
-// later than the entry was made and within the entered shares still waiting. A later real
-// fill is booked, never dropped; of two fills made before the entry the first notice read is
-// the entered one and the second is booked, unless the row would then sell more than it
-// holds: that notice is refused and kept in view. Beside them the legitimate paths: the
-// entered sale's own notice coming later, before or after the other fills, and a sale by
-// hand whose notice never comes.
+// later than the entry was made, with the entry's shares. A later real fill is booked, never
+// dropped. Where the order had room for the notice to be another execution, it is taken as
+// the entry but kept in view for the user to check: of two fills made before the entry the
+// first notice read is the entered one and the second is booked, unless the row would then
+// sell more than it holds (refused, in view); a fill of fewer shares than the entry may be a
+// part of it and is refused in view. Beside them the legitimate paths: the entered sale's own
+// notice coming later, before or after the other fills, and a sale by hand whose notice never
+// comes.
 TEST_F(SalesByHand, ANoticeIsTheEnteredSaleOnlyWhenItCanBe)
 {
     const struct {
@@ -170,7 +173,7 @@ TEST_F(SalesByHand, ANoticeIsTheEnteredSaleOnlyWhenItCanBe)
          kubunSyoriZumi},
         {"the entered sale's notice first, then the other fill",
          300,
-         {entryAt(10, 30, 777, 100), noticeAt(10, 0, 100, kEntered), noticeAt(11, 0, 200, kBooked)},
+         {entryAt(10, 30, 777, 100), noticeAt(10, 0, 100, kEnteredInView), noticeAt(11, 0, 200, kBooked)},
          300,
          kubunSyoriZumi},
         {"the other fill first, then the entered sale's notice",
@@ -185,16 +188,24 @@ TEST_F(SalesByHand, ANoticeIsTheEnteredSaleOnlyWhenItCanBe)
          kubunSyoriZumi},
         {"two fills before the entry: the first notice read is the entered one",
          300,
-         {entryAt(10, 30, 777, 100), noticeAt(10, 15, 100, kEntered), noticeAt(10, 0, 100, kBooked),
+         {entryAt(10, 30, 777, 100), noticeAt(10, 15, 100, kEnteredInView), noticeAt(10, 0, 100, kBooked),
           noticeAt(11, 0, 100, kBooked)},
          300,
          kubunSyoriZumi},
         {"two fills before the entry and the row would sell more than it holds",
          200,
-         {entryAt(10, 30, 777, 100), entryAt(10, 40, 9001, 100), noticeAt(10, 0, 100, kEntered),
+         {entryAt(10, 30, 777, 100), entryAt(10, 40, 9001, 100), noticeAt(10, 0, 100, kEnteredInView),
           noticeAt(10, 15, 100, QStringLiteral("refused: 約定株数(100)が保有株数(0)を超える"))},
          200,
          kubunSyoriZumi},
+        {"fills of fewer shares than the entry before it: part of it or not, the user decides",
+         300,
+         {entryAt(10, 30, 777, 100),
+          noticeAt(10, 0, 50, QStringLiteral("refused: 約定株数(50)が手入力の売約定の株数(100)と異なる")),
+          noticeAt(10, 5, 50, QStringLiteral("refused: 約定株数(50)が手入力の売約定の株数(100)と異なる")),
+          noticeAt(11, 0, 50, kBooked)},
+         150,
+         kubunUriTyumon},
         {"a sale by hand whose notice never comes", 300, {entryAt(10, 30, 0, 300)}, 300, kubunSyoriZumi},
         {"a partial sale by hand whose notice never comes", 300, {entryAt(10, 30, 0, 100)}, 100, kubunUriTyumon},
     };
@@ -241,7 +252,7 @@ TEST_F(SalesByHand, ASaleIsChargedToTheOrderWhoseNumberWasTyped)
     EXPECT_EQ(enter(0, 100, at(9, 30)), SaleByHand::OrderNumberNeeded);
     EXPECT_EQ(enter(776, 100, at(9, 30)), SaleByHand::Booked);
     EXPECT_EQ(findPlacedOrder(776, kDayBefore)->executed, 0) << "an order of an earlier day is not open";
-    EXPECT_EQ(notice(776, at(14, 50, kDayBefore), 100), kEntered);
+    EXPECT_EQ(notice(776, at(14, 50, kDayBefore), 100), kEnteredInView) << "776 had room for another fill";
     EXPECT_EQ(books().sold, 100);
 
     // Today's order 778 is the only one open: a sale without a number is charged to it.
@@ -269,7 +280,8 @@ TEST_F(SalesByHand, AWholeOrdersNoticeAfterAPartEnteredByHandIsRefusedInView)
     EXPECT_EQ(books().sold, 300);
     EXPECT_EQ(books().state, int(kubunSyoriZumi));
     sys::setNow(at(15, 0));
-    EXPECT_EQ(notice(777, at(10, 0), 300), kEntered) << "a copy of the refused notice counts nothing";
+    EXPECT_EQ(notice(777, at(10, 0), 300), QStringLiteral("refused: 約定株数の合計(600)が注文株数(300)を超える"))
+        << "a copy of the refused notice counts nothing";
     EXPECT_EQ(books().sold, 300);
 }
 
@@ -315,7 +327,7 @@ TEST_F(SalesByHand, AnOlderFilesRowsAreBroughtToTodaysMeaning)
         rows << QStringLiteral("%1 %2 %3").arg(st.int64(0)).arg(st.int64(1)).arg(st.int64(2));
     EXPECT_EQ(rows, QStringList({QStringLiteral("1 3 300"), QStringLiteral("2 2 300"), QStringLiteral("3 2 300")}));
 
-    EXPECT_EQ(notice(777, at(10, 0), 100), kEntered);
+    EXPECT_EQ(notice(777, at(10, 0), 100), kEnteredInView);
     EXPECT_EQ(notice(777, at(11, 0), 100), kBooked);
     EXPECT_EQ(books().sold, 200);
 }

@@ -983,7 +983,18 @@ TEST_F(YakuzyouMail, ACopyOfANoticeKnownAsEnteredByHandCountsNothing)
     QStringList marks;
     while (st.step())
         marks << st.text(0) + u' ' + st.text(1);
-    EXPECT_EQ(marks, QStringList({QStringLiteral("記帳済 id:<sold@x>"), QStringLiteral("重複 -")}));
+    EXPECT_EQ(marks, QStringList({QStringLiteral("記帳済要確認 id:<sold@x>"), QStringLiteral("重複 -")}));
+    // The order had room for another fill of 100: the notice is kept in view for the user.
+    EXPECT_EQ(refusedNotices().takenInDoubt, 1);
+    EXPECT_EQ(mailboxInfoText(),
+              QStringLiteral("手入力の売約定と同じ約定とみなして記録しなかった約定通知があります。(1通)ログを確認し、"
+                             "証券会社の約定と照合してください。確認したらこの欄をクリックしてください。"));
+    EXPECT_EQ(
+        logLinesContaining(QStringLiteral("★手入力の売約定と同じ約定とみなしたが別の約定の通知かもしれない(予約番号:1/"
+                                          "注文番号:777/約定日時:2006-01-05 10:00:00/約定株数:100)")),
+        1);
+    dismissRefusedNotices(refusedNotices().upTo, sys::now());
+    EXPECT_EQ(mailboxInfoText(), QString());
 }
 
 namespace {
