@@ -159,6 +159,7 @@ public:
 
 const QString kBooked = QStringLiteral("約定");
 const QString kRefused = QStringLiteral("注文不一致");
+const QString kTakenInDoubt = QStringLiteral("記帳済要確認");
 
 // What the mail passes made of a saved notice mail: its mark, and the reason the log gives
 // for a refusal.
@@ -703,13 +704,14 @@ std::multiset<HistoryRow> Walk::historyRows(qint64 number)
     return rows;
 }
 
-// What the books may lack of a sale order where a rule cannot tell, kept in view as refused
-// notices, which the user then enters by hand after comparing the order with the broker's:
-// a notice refused because the sale went beyond the shares the books held at the time (a
-// buy's notice came later), and a refused notice of an order with a sale entered by hand
-// (the entry may be its execution: its second test after the night is ended, or it does
-// not fit beside the entry). Anything else the books lack or hold too much of is a fault,
-// a notice dropped in silence too. True when the user entered something.
+// What the books may lack of a sale order where a rule cannot tell, kept in view, which the
+// user then enters by hand after comparing the order with the broker's: a notice refused
+// because the sale went beyond the shares the books held at the time (a buy's notice came
+// later); a refused notice of an order with a sale entered by hand (the entry may be its
+// execution: its second test after the night is ended, or it does not fit beside the
+// entry); a notice taken in doubt as the entry (another execution could have been it).
+// Anything else the books lack or hold too much of is a fault, a notice dropped in silence
+// too. True when the user entered something.
 bool Walk::reconcile(const Row &row, const ExpectedBooks &expected, const NoticeResults &results)
 {
     bool reconciled = false;
@@ -734,8 +736,8 @@ bool Walk::reconcile(const Row &row, const ExpectedBooks &expected, const Notice
                     return notice.result == result && notice.reason.contains(reason);
                 });
             };
-            if (!ofResult(kBooked, {}) &&
-                (ofResult(kRefused, QStringLiteral("保有株数")) || (entered && ofResult(kRefused, {}))))
+            if (!ofResult(kBooked, {}) && (ofResult(kRefused, QStringLiteral("保有株数")) ||
+                                           (entered && ofResult(kRefused, {})) || ofResult(kTakenInDoubt, {})))
                 mayLack += f.shares;
         }
         if (lacking > mayLack)
