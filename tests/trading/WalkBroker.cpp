@@ -83,10 +83,11 @@ size_t WalkBroker::execute(size_t index, qint64 shares, int price, const QDateTi
     return m_fills.size() - 1;
 }
 
-void WalkBroker::enter(size_t index, qint64 yoyakuNo, qint64 orderNo)
+void WalkBroker::enter(size_t index, qint64 yoyakuNo, qint64 orderNo, const QDateTime &at)
 {
     WalkFill &fill = m_fills[index];
     fill.entered = true;
+    fill.enteredAt = at;
     fill.enteredOrderNo = orderNo;
     if (fill.ownOrder) {
         fill.yoyakuNo = yoyakuNo;
@@ -115,10 +116,11 @@ ExpectedBooks WalkBroker::expected(qint64 yoyakuNo) const
     return books;
 }
 
-bool WalkBroker::orderEntered(qint64 orderNo) const
+bool WalkBroker::orderEntered(qint64 orderNo, const QDateTime &since) const
 {
     for (const WalkFill &fill : m_fills) {
-        if (fill.entered && ofPresentLife(fill) && (fill.orderNo == orderNo || fill.enteredOrderNo == orderNo))
+        if (fill.entered && ofPresentLife(fill) && (fill.orderNo == orderNo || fill.enteredOrderNo == orderNo) &&
+            (!since.isValid() || fill.enteredAt >= since))
             return true;
     }
     return false;

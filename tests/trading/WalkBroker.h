@@ -46,6 +46,7 @@ struct WalkFill {
     int copiesDue = 0;       // its notice mails not yet in the mailbox
     bool noticeRead = false; // a pass read a copy of its notice
     bool entered = false;    // entered by hand on (yoyakuNo, life)
+    QDateTime enteredAt;
     qint64 enteredOrderNo = 0;
     bool voided = false; // an own execution whose reservation life ended before it was entered
 
@@ -91,12 +92,14 @@ public:
     // Executes `shares` of the order; the index of the execution.
     size_t execute(size_t order, qint64 shares, int price, const QDateTime &at, bool splitDay, bool lost, int copies);
 
-    // The user entered the execution by hand on the reservation under `orderNo`.
-    void enter(size_t fill, qint64 yoyakuNo, qint64 orderNo);
+    // The user entered the execution by hand on the reservation under `orderNo` at `at`.
+    void enter(size_t fill, qint64 yoyakuNo, qint64 orderNo, const QDateTime &at);
 
     ExpectedBooks expected(qint64 yoyakuNo) const;
-    // Whether an execution of the order was entered by hand on the reservation's present life.
-    bool orderEntered(qint64 orderNo) const;
+    // Whether an execution of the order was entered by hand on the reservation's present
+    // life; with `since`, by an entry made no earlier than that moment (an entry that an
+    // execution of that moment can be).
+    bool orderEntered(qint64 orderNo, const QDateTime &since = {}) const;
 
     std::vector<WalkOrder> &orders() { return m_orders; }
     std::vector<WalkFill> &fills() { return m_fills; }

@@ -562,7 +562,7 @@ bool Walk::enterSale(size_t index, bool typeNumber)
              .arg(entered ? QString()
                           : QStringLiteral(" refused: ") + MessageBoxRecorder::instance().texts().join(u'|')));
     if (entered)
-        m_broker.enter(index, row.number, f.orderNo);
+        m_broker.enter(index, row.number, f.orderNo, m_now);
     return entered;
 }
 
@@ -614,7 +614,7 @@ void Walk::startAgain()
         MessageBoxRecorder::instance().reset();
         MessageBoxRecorder::instance().queueAnswer(ui::vbYes);
         EXPECT_TRUE(dialogEntry(false, row.code, 300, price, row.number, orderNo, m_now.date()));
-        m_broker.enter(index, row.number, orderNo);
+        m_broker.enter(index, row.number, orderNo, m_now);
         note(QStringLiteral("by hand: buy of 300 of own order %1 replaces row %2").arg(orderNo).arg(row.number));
     } else {
         deleteReservation(row.number);
@@ -707,9 +707,9 @@ std::multiset<HistoryRow> Walk::historyRows(qint64 number)
 // What the books may lack of a sale order where a rule cannot tell, kept in view, which the
 // user then enters by hand after comparing the order with the broker's: a notice refused
 // because the sale went beyond the shares the books held at the time (a buy's notice came
-// later); a refused notice of an order with a sale entered by hand (the entry may be its
-// execution: its second test after the night is ended, or it does not fit beside the
-// entry); a notice taken in doubt as the entry (another execution could have been it).
+// later); a notice of an execution that a later entry by hand of its order may be, refused
+// (its second test after the night is ended, or it does not fit beside the entry) or taken
+// in doubt as the entry (another execution could have been it).
 // Anything else the books lack or hold too much of is a fault, a notice dropped in silence
 // too. True when the user entered something.
 bool Walk::reconcile(const Row &row, const ExpectedBooks &expected, const NoticeResults &results)
@@ -723,7 +723,6 @@ bool Walk::reconcile(const Row &row, const ExpectedBooks &expected, const Notice
             continue;
         qint64 mayLack = 0;
         int price = 0;
-        const bool entered = m_broker.orderEntered(key.first);
         for (const WalkFill &f : m_broker.fills()) {
             if (f.orderNo != key.first)
                 continue;
@@ -736,8 +735,9 @@ bool Walk::reconcile(const Row &row, const ExpectedBooks &expected, const Notice
                     return notice.result == result && notice.reason.contains(reason);
                 });
             };
+            const bool entryMayBeIt = m_broker.orderEntered(key.first, f.at);
             if (!ofResult(kBooked, {}) && (ofResult(kRefused, QStringLiteral("保有株数")) ||
-                                           (entered && ofResult(kRefused, {})) || ofResult(kTakenInDoubt, {})))
+                                           (entryMayBeIt && (ofResult(kRefused, {}) || ofResult(kTakenInDoubt, {})))))
                 mayLack += f.shares;
         }
         if (lacking > mayLack)
