@@ -535,13 +535,9 @@ void Walk::enterSomeSale()
     const size_t index = lacking[m_random() % lacking.size()];
     const WalkFill &f = m_broker.fills()[index];
     // The number may be left empty for the only sell order of the row today.
-    int todaysSells = 0;
-    for (const WalkOrder &order : m_broker.orders()) {
-        todaysSells += !order.buy && order.yoyakuNo == f.yoyakuNo && order.day == m_now.date() &&
-                               order.life == m_broker.life(f.yoyakuNo)
-                           ? 1
-                           : 0;
-    }
+    const auto todaysSells = std::count_if(m_broker.orders().begin(), m_broker.orders().end(), [&](const WalkOrder &o) {
+        return !o.buy && o.yoyakuNo == f.yoyakuNo && o.life == f.life && o.day == m_now.date();
+    });
     const bool mayLeaveEmpty = !f.ownOrder && f.at.date() == m_now.date() && todaysSells == 1;
     enterSale(index, !mayLeaveEmpty || chance(60));
 }
