@@ -88,7 +88,7 @@ CREATE TABLE IF NOT EXISTS tttimestocks (
 
 -- @@ working
 
-PRAGMA user_version = 6;
+PRAGMA user_version = 7;
 
 -- Order reservations: what to buy, how to sell it, and where each order stands.
 CREATE TABLE IF NOT EXISTS ttresevation (
@@ -162,7 +162,13 @@ CREATE TABLE IF NOT EXISTS ttcontracthistory (
     予約番号        INTEGER,
     登録日付        TEXT,
     更新日付        TEXT,
-    市場コード      TEXT
+    市場コード      TEXT,
+    -- When an execution entered by hand was entered; empty for a row booked from a notice.
+    入力日時        TEXT,
+    -- Of a sale entered by hand under an order number, the shares whose notice has not come
+    -- yet: a notice of that order executed no later than the entry and within these shares
+    -- is this sale, already booked.
+    通知待ち株数    INTEGER NOT NULL DEFAULT 0
 );
 -- Executions are joined to and deleted with their reservation.
 CREATE INDEX IF NOT EXISTS ttcontracthistory_予約番号 ON ttcontracthistory (予約番号);
@@ -213,7 +219,14 @@ CREATE TABLE IF NOT EXISTS ttmailprocessed (
     再確認日        TEXT,
     -- When the user dismissed the refusal from the information line; a refused notice is
     -- counted there until then.
-    確認日時        TEXT
+    確認日時        TEXT,
+    -- Of a notice: its order number and execution day, and the reservation and side
+    -- (1 buy, 2 sell) it was tested against (empty when it named none), so that an
+    -- execution entered by hand ends the second test of its own order's notices only.
+    注文番号        INTEGER,
+    約定日          TEXT,
+    予約番号        INTEGER,
+    売買区分        INTEGER
 );
 
 -- Orders this program placed at the broker, written together with the reservation's
@@ -227,8 +240,7 @@ CREATE TABLE IF NOT EXISTS ttplacedorder (
     -- 1 buy, 2 sell.
     売買区分        INTEGER NOT NULL,
     株数            INTEGER NOT NULL,
+    -- Shares its notices and the sales entered by hand charged to it have brought so far.
     約定株数        INTEGER NOT NULL DEFAULT 0,
-    -- Of those, the shares of sales entered by hand whose notice has not come yet.
-    手入力株数      INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (注文番号, 注文日)
 );

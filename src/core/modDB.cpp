@@ -3,7 +3,9 @@
 #include "core/SettingsRecords.h"
 #include "core/modGlobal.h"
 #include "core/modRegistrySet.h"
+#include "platform/db/DbDate.h"
 #include "platform/db/Error.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Failure.h"
 
 #include <vector>
@@ -113,24 +115,65 @@ void addPlacedOrders(db::Connection &connection)
 
 // A notice refused for its price alone is tested once more when its execution day's prices
 // are stored, and a refusal stays on the information line until the user dismisses it.
-// The refusals of an older file stay to be seen; their reasons were not kept, so none of
-// them is tested again.
+// An older file's refusals were told on the line on their day only: those of earlier days
+// count as seen, today's stay to be seen. Their reasons were not kept, so none of them is
+// tested again.
 void addMailRefusalColumns(db::Connection &connection)
 {
     addMissingColumns(connection, QStringLiteral("ttmailprocessed"),
                       {QStringLiteral("再確認日 TEXT"), QStringLiteral("確認日時 TEXT")});
+    const QDateTime now = sys::now();
+    db::Statement seen = connection.prepare(QStringLiteral(
+        "update ttmailprocessed set 確認日時 = ? where 結果 = '注文不一致' and 確認日時 is null and 処理日付 < ?"));
+    seen.bindAll(db::dateTimeText(now), db::dayStartText(now.date()));
+    seen.run();
 }
 
 // A sale entered by hand is charged to its placed sell order; the shares so entered whose
 // notice has not come yet are kept with the order, so that the notice is known as booked.
+// An older file entered sales dated at the start of their day (a notice is never): on an
+// order still open, their notices are still to come.
 void addHandEnteredShares(db::Connection &connection)
 {
-    // A file whose table an earlier step created in today's layout has the column already.
-    db::Statement has = connection.prepare(
-        QStringLiteral("select 1 from pragma_table_info('ttplacedorder') where name = '手入力株数'"));
-    if (!has.step())
-        connection.executeScript(
-            QStringLiteral("alter table ttplacedorder add column 手入力株数 INTEGER NOT NULL DEFAULT 0;"));
+    addMissingColumns(connection, QStringLiteral("ttplacedorder"),
+                      {QStringLiteral("手入力株数 INTEGER NOT NULL DEFAULT 0")});
+    connection.executeScript(QStringLiteral(
+        "update ttplacedorder set 手入力株数 = (select ifnull(sum(h.約定株数), 0) from ttcontracthistory h"
+        " where h.予約番号 = ttplacedorder.予約番号 and h.注文番号 = ttplacedorder.注文番号 and h.売買区分 = '2'"
+        " and substr(h.受付日時, 12) = '00:00:00')"
+        " where 売買区分 = 2 and (株数 < 0 or 約定株数 < 株数);"));
+}
+
+// A sale entered by hand keeps, on its history row, when it was entered and its shares whose
+// notice has not come: a notice is that sale only if it can be. The rows an older file holds
+// by hand (dated at the start of a day, or at the moment they were registered) are marked so,
+// and each order's shares awaiting their notice go to its latest entries. Notice marks keep
+// their order and reservation. Rows are brought to the one meaning of the share columns:
+// a held row wants at least what it bought, and a finished row that holds shares is held.
+void keepEntriesByHand(db::Connection &connection)
+{
+    addMissingColumns(connection, QStringLiteral("ttcontracthistory"),
+                      {QStringLiteral("入力日時 TEXT"), QStringLiteral("通知待ち株数 INTEGER NOT NULL DEFAULT 0")});
+    addMissingColumns(connection, QStringLiteral("ttmailprocessed"),
+                      {QStringLiteral("注文番号 INTEGER"), QStringLiteral("約定日 TEXT"),
+                       QStringLiteral("予約番号 INTEGER"), QStringLiteral("売買区分 INTEGER")});
+    connection.executeScript(
+        QStringLiteral("update ttcontracthistory set 入力日時 = 登録日付 where 入力日時 is null"
+                       " and (受付日時 = 登録日付 or substr(受付日時, 12) = '00:00:00');"
+                       "update ttresevation set 処理区分 = 2, 実行回数売 = 0 where 処理区分 = 9"
+                       " and 約定株数買 > 約定株数売;"
+                       "update ttresevation set 株数 = 約定株数買 where 処理区分 in (2, 3) and 株数 < 約定株数買;"));
+    if (!connection.columnNames(QStringLiteral("ttplacedorder")).contains(QStringLiteral("手入力株数")))
+        return;
+    connection.executeScript(QStringLiteral(
+        "with e as (select h.rowid as id, h.約定株数 as q, p.手入力株数 as w,"
+        "  sum(h.約定株数) over (partition by p.注文番号, p.注文日 order by h.入力日時 desc, h.rowid desc) as upto"
+        "  from ttcontracthistory h join ttplacedorder p on p.予約番号 = h.予約番号 and p.注文番号 = h.注文番号"
+        "  where p.売買区分 = 2 and p.手入力株数 > 0 and h.売買区分 = '2' and h.入力日時 is not null)"
+        " update ttcontracthistory set 通知待ち株数 = (select max(0, min(q, w - (upto - q))) from e"
+        "  where e.id = ttcontracthistory.rowid)"
+        " where rowid in (select id from e);"
+        "alter table ttplacedorder drop column 手入力株数;"));
 }
 
 const std::vector<SchemaStep> &schemaSteps(DatabaseKind kind)
@@ -141,8 +184,8 @@ const std::vector<SchemaStep> &schemaSteps(DatabaseKind kind)
         {3, indexStockSeries},
     };
     static const std::vector<SchemaStep> work{
-        {1, indexExecutionsByStock}, {2, addMailProcessedTable}, {3, addUpdateJournal},
-        {4, addPlacedOrders},        {5, addMailRefusalColumns}, {6, addHandEnteredShares},
+        {1, indexExecutionsByStock}, {2, addMailProcessedTable}, {3, addUpdateJournal},  {4, addPlacedOrders},
+        {5, addMailRefusalColumns},  {6, addHandEnteredShares},  {7, keepEntriesByHand},
     };
     return kind == DatabaseKind::Price ? price : work;
 }

@@ -22,7 +22,6 @@
 #include "trading/frmSetYakuzyouData.h"
 #include "trading/modOrderDue.h"
 #include "trading/modOrderGrid.h"
-#include "trading/modYakuzyouMail.h"
 
 #include <QAction>
 #include <QCursor>
@@ -78,8 +77,7 @@ void frmMain::showChartInfo(int mode, const QString &code, const QString &market
 void frmMain::enterExecutionByHand()
 {
     frmSetYakuzyouData dialog(*msfgOrder, this);
-    if (ui::showModal(dialog) == QDialog::Accepted)
-        endPriceRetests();
+    ui::showModal(dialog);
 }
 
 void frmMain::changeView(int view)

@@ -4,6 +4,7 @@
 #include "marketdata/modKabuka.h"
 #include "marketdata/modMarket.h"
 #include "platform/db/DbDate.h"
+#include "trading/EnteredSales.h"
 #include "trading/PlacedOrders.h"
 #include "trading/YakuzyouNotice.h"
 #include "trading/modBroker.h"
@@ -161,16 +162,6 @@ QString priceMisfitOf(const YakuzyouNotice &n, const Row &row, QStringList &log)
     return {};
 }
 
-// The shares of the order on the notice's side that the reservation's history already
-// holds, booked from notices or entered by hand.
-qint64 bookedShares(const YakuzyouNotice &n, qint64 yoyakuNo)
-{
-    db::Statement st = gcnDB.prepare(QStringLiteral("select ifnull(sum(約定株数), 0) from ttcontracthistory"
-                                                    " where 予約番号 = ? and 注文番号 = ? and 売買区分 = ?"));
-    st.bindAll(yoyakuNo, n.orderNo, n.buy ? QStringLiteral("1") : QStringLiteral("2"));
-    return st.step() ? st.int64(0) : 0;
-}
-
 // The state and share count that the row's shares call for after a buy notice.
 void settleBuy(const YakuzyouNotice &n, const PlacedOrder &order, const Row &before, const QDateTime &t0,
                QStringList &log)
@@ -239,14 +230,24 @@ void writeExecution(const YakuzyouNotice &n, qint64 yoyakuNo, const QDateTime &t
                .arg(n.price, 0, 'g', 15);
 }
 
-void writeHistoryRow(const YakuzyouNotice &n, qint64 yoyakuNo, const Row &row, const QDateTime &t0, QStringList &log)
+// The history row of the execution. One entered by hand (`awaitingNotice` given: its shares
+// that wait for their notice) keeps `t0` as the moment of entry.
+void writeHistoryRow(const YakuzyouNotice &n, qint64 yoyakuNo, const Row &row, const QDateTime &t0, QStringList &log,
+                     std::optional<qint64> awaitingNotice = std::nullopt)
 {
     log << QStringLiteral("★約定データ作成開始");
-    gcnDB.execute(QStringLiteral("insert into ttcontracthistory (注文番号, 受付日時, 取引区分, 売買区分, 指成区分,"
-                                 " 銘柄コード, 約定株数, 約定金額, 予約番号, 登録日付, 更新日付, 市場コード)"
-                                 " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  n.orderNo, n.executedAt, n.torihikiKubun, n.buy ? QStringLiteral("1") : QStringLiteral("2"),
-                  row.sasiNari, n.code, n.shares, n.price, yoyakuNo, t0, t0, row.market);
+    db::Statement st = gcnDB.prepare(QStringLiteral(
+        "insert into ttcontracthistory (注文番号, 受付日時, 取引区分, 売買区分, 指成区分, 銘柄コード, 約定株数,"
+        " 約定金額, 予約番号, 登録日付, 更新日付, 市場コード, 入力日時, 通知待ち株数)"
+        " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    st.bindAll(n.orderNo, n.executedAt, n.torihikiKubun, n.buy ? QStringLiteral("1") : QStringLiteral("2"),
+               row.sasiNari, n.code, n.shares, n.price, yoyakuNo, t0, t0, row.market);
+    if (awaitingNotice)
+        st.bind(13, t0);
+    else
+        st.bindNull(13);
+    st.bind(14, awaitingNotice.value_or(0));
+    st.run();
     log << QStringLiteral("★約定データ作成した");
 }
 
@@ -263,31 +264,59 @@ NoticeBooking bookNotice(const YakuzyouNotice &n, const QDateTime &t0, QStringLi
     std::optional<Row> row = readRow(order->yoyakuNo, n.buy);
     if (!row)
         return {};
-    Misfit misfit = misfitOf(n, *order, *row);
-    const bool priceAlone = misfit.reason.isEmpty();
-    if (priceAlone)
-        misfit.reason = priceMisfitOf(n, *row, log);
-    // A notice of an execution the history already holds is no misfit: it is booked already.
-    // The shares of a sale entered by hand take its notice, whether the sale came as one
-    // notice or in parts (the safe side: a sale is never counted twice), and a notice that
-    // would bring more than its order had while the history holds that many of it is a
-    // second copy.
-    const bool fitsButForShares = misfit.reason.isEmpty() || misfit.byShares;
-    const bool enteredByHand = fitsButForShares && !unknownOutcome && n.shares <= order->byHand;
-    if (enteredByHand)
-        takeHandEnteredShares(*order, n.shares);
-    if (enteredByHand || (misfit.byShares && !unknownOutcome && bookedShares(n, order->yoyakuNo) >= n.shares)) {
+    NoticeBooking booking;
+    booking.testedYoyakuNo = order->yoyakuNo;
+    const auto alreadyBooked = [&] {
         log << QStringLiteral("★記帳済みの約定の通知のため記録しない(予約番号:%1/注文番号:%2/約定株数:%3)")
                    .arg(order->yoyakuNo)
                    .arg(n.orderNo)
                    .arg(n.shares);
-        return {0, {}, false, true};
+        booking.alreadyBooked = true;
+        return booking;
+    };
+    const std::vector<EnteredSale> entered =
+        row->code == n.code ? salesTheNoticeCanBe(n, order->yoyakuNo) : std::vector<EnteredSale>();
+    const auto same =
+        std::find_if(entered.begin(), entered.end(), [&n](const EnteredSale &sale) { return sale.shares == n.shares; });
+    if (same != entered.end()) {
+        takeEnteredSale(*same);
+        // Certain only when the order has no room left for another execution of these shares.
+        booking.inDoubt = unknownOutcome || !order->sharesKnown() || order->shares - order->executed >= n.shares;
+        if (booking.inDoubt)
+            log << QStringLiteral("★手入力の売約定と同じ約定とみなしたが別の約定の通知かもしれない"
+                                  "(予約番号:%1/注文番号:%2/約定日時:%3/約定株数:%4)")
+                       .arg(order->yoyakuNo)
+                       .arg(n.orderNo)
+                       .arg(db::dateTimeText(n.executedAt))
+                       .arg(n.shares);
+        return alreadyBooked();
     }
-    if (!misfit.reason.isEmpty())
-        return {0, misfit.reason, priceAlone};
+    Misfit misfit = misfitOf(n, *order, *row);
+    const bool priceAlone = misfit.reason.isEmpty();
+    if (priceAlone)
+        misfit.reason = priceMisfitOf(n, *row, log);
+    if (misfit.byShares && !unknownOutcome && bookedFromACopy(n, order->yoyakuNo))
+        return alreadyBooked();
+    // A notice of fewer shares than a sale entered by hand may be part of it, or another
+    // execution: the user decides. One of more shares than every entry it can be is another
+    // execution (an entry stands for one execution).
+    if (misfit.reason.isEmpty() &&
+        std::any_of(entered.begin(), entered.end(), [&n](const EnteredSale &sale) { return sale.shares > n.shares; })) {
+        QStringList shares;
+        for (const EnteredSale &sale : entered)
+            shares << QString::number(sale.shares);
+        booking.misfit =
+            QStringLiteral("約定株数(%1)が手入力の売約定の株数(%2)と異なる").arg(n.shares).arg(shares.join(u'/'));
+        return booking;
+    }
+    if (!misfit.reason.isEmpty()) {
+        booking.misfit = misfit.reason;
+        booking.priceAlone = priceAlone;
+        return booking;
+    }
     if (unknownOutcome) {
         if (!attachUnknownOutcome(n, *order, t0, log))
-            return {};
+            return booking;
         row = readRow(order->yoyakuNo, n.buy);
     }
 
@@ -298,10 +327,46 @@ NoticeBooking bookNotice(const YakuzyouNotice &n, const QDateTime &t0, QStringLi
     else
         settleSell(n, order->yoyakuNo, *row, t0, log);
     writeHistoryRow(n, order->yoyakuNo, *row, t0, log);
-    return {order->yoyakuNo, {}};
+    booking.yoyakuNo = order->yoyakuNo;
+    return booking;
 }
 
-SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDateTime &t0, QStringList &log)
+namespace {
+
+// The open sell order a sale entered by hand is charged to, or why it cannot be booked.
+struct SaleCharge {
+    std::optional<PlacedOrder> order;
+    std::optional<SaleByHand> refusal;
+};
+
+SaleCharge chargeOf(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDate &today)
+{
+    const std::vector<PlacedOrder> open = openSellOrders(yoyakuNo, today);
+    const auto fits = [&sale](const PlacedOrder &order) {
+        return !order.sharesKnown() || sale.shares <= order.shares - order.executed;
+    };
+    if (sale.orderNo != 0) {
+        const auto typed = std::find_if(open.begin(), open.end(),
+                                        [&sale](const PlacedOrder &order) { return order.orderNo == sale.orderNo; });
+        if (typed == open.end())
+            return {};
+        if (!fits(*typed))
+            return {std::nullopt, SaleByHand::MoreThanOrdered};
+        return {*typed, std::nullopt};
+    }
+    // The late notices of an order of the trading day before may still come: the sale may be theirs.
+    const bool earlierOrderUnfilled = unfilledSellOrderPlaced(yoyakuNo, tradingDayBefore(today), today.addDays(-1));
+    if (open.size() == 1 && fits(open.front()) && !earlierOrderUnfilled)
+        return {open.front(), std::nullopt};
+    if (!open.empty() || earlierOrderUnfilled)
+        return {std::nullopt, SaleByHand::OrderNumberNeeded};
+    return {};
+}
+
+} // namespace
+
+SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDateTime &t0, QStringList &log,
+                          ChargedTo *charged)
 {
     const std::optional<Row> row = readRow(yoyakuNo, false);
     if (!row || row->code != sale.code || row->bought <= row->sold)
@@ -310,25 +375,23 @@ SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDa
         return SaleByHand::BuyOut;
     if (sale.shares > row->bought - row->sold)
         return SaleByHand::MoreThanHeld;
-    const std::vector<PlacedOrder> open = openSellOrders(yoyakuNo);
-    const auto typed = std::find_if(open.begin(), open.end(),
-                                    [&sale](const PlacedOrder &order) { return order.orderNo == sale.orderNo; });
-    if (typed == open.end() && open.size() > 1)
-        return SaleByHand::OrderNumberNeeded;
-    const std::optional<PlacedOrder> order = typed != open.end() ? std::optional(*typed)
-                                             : open.empty()      ? std::nullopt
-                                                                 : std::optional(open.front());
+    const SaleCharge charge = chargeOf(sale, yoyakuNo, t0.date());
+    if (charge.refusal)
+        return *charge.refusal;
     YakuzyouNotice booked = sale;
-    if (order) {
-        addHandEnteredExecution(*order, sale.shares);
-        booked.orderNo = order->orderNo;
+    if (charge.order) {
+        addPlacedOrderExecution(*charge.order, sale.shares);
+        booked.orderNo = charge.order->orderNo;
         log << QStringLiteral("★手入力の売約定を売り注文に充てた(予約番号:%1/注文番号:%2/約定株数:%3)")
                    .arg(yoyakuNo)
-                   .arg(order->orderNo)
+                   .arg(charge.order->orderNo)
                    .arg(sale.shares);
     }
     writeExecution(booked, yoyakuNo, t0, log);
     settleSell(booked, yoyakuNo, *row, t0, log);
-    writeHistoryRow(booked, yoyakuNo, *row, t0, log);
+    writeHistoryRow(booked, yoyakuNo, *row, t0, log, booked.orderNo != 0 ? sale.shares : 0);
+    if (charged)
+        *charged = charge.order ? ChargedTo{yoyakuNo, 2, charge.order->orderNo, charge.order->day}
+                                : ChargedTo{yoyakuNo, 2, 0, {}};
     return SaleByHand::Booked;
 }

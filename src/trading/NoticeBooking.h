@@ -18,6 +18,12 @@ struct NoticeBooking {
     // The notice names an order whose execution the reservation's history already holds
     // (a sale entered by hand, a second copy): nothing was written and it is no misfit.
     bool alreadyBooked = false;
+    // Taken as a sale entered by hand though the order had room for it to be another
+    // execution: the user is to check it.
+    bool inDoubt = false;
+    // The reservation the notice was tested against, also when it was refused or already
+    // booked; 0 when the notice names no order of this program.
+    qint64 testedYoyakuNo = 0;
 };
 
 // Writes one execution notice into the store, inside the caller's transaction; the log
@@ -32,9 +38,17 @@ struct NoticeBooking {
 // since; otherwise the price is not tested). Without such an order, a reservation of the
 // stock whose order was sent with an unknown outcome (error 90) that day is taken when it
 // is the only one and the notice fits it, and its order is recorded. A notice that fits
-// nothing changes nothing. A notice that brings too many shares while the reservation's
-// history already holds that many of its order on its side is already booked
-// (alreadyBooked), not a misfit.
+// nothing changes nothing.
+//
+// A sell notice that can be a sale of the reservation entered by hand (see
+// salesTheNoticeCanBe: the same order number, executed no later than the entry, its notice
+// not come) and has that entry's shares is that sale, already booked (alreadyBooked); of two
+// notices that could each be it, the first is. It is certain only when the order has no room
+// left for it to be another execution; otherwise it is inDoubt, for the user to check. A
+// notice of fewer shares than such an entry (a part of it, or another execution?) is refused
+// for the user to decide; one of more shares than every such entry is another execution. A
+// notice that brings too many shares while the history holds the same execution from another
+// notice is a copy, already booked.
 //
 // A fitting notice reaches its reservation whatever happened to the row since: the side's
 // weighted average price and shares, the order's executed shares and a history row are
@@ -51,14 +65,31 @@ enum class SaleByHand {
     NothingHeld,       // the reservation does not hold shares of the stock
     BuyOut,            // a buy of the reservation is out: its shares are not known yet
     MoreThanHeld,      // more shares than the reservation holds
-    OrderNumberNeeded, // several sell orders of the reservation are open: which one sold
+    OrderNumberNeeded, // no number given while the sale may be of one of several orders
+    MoreThanOrdered,   // more shares than the open order of the number given has left
+};
+
+// What an execution entered by hand was charged to: the order of the reservation with its
+// number and day when `orderDay` is valid, otherwise the reservation on its side (1 buy,
+// 2 sell, 0 both: a reservation replaced whole).
+struct ChargedTo {
+    qint64 yoyakuNo = 0;
+    int side = 0;
+    qint64 orderNo = 0;
+    QDate orderDay;
 };
 
 // Books a sale the user enters by hand (its notice never came or did not fit) on the
 // reservation, inside the caller's transaction: the writes of a sell notice, without the
 // test against the placed orders, and only within the shares held while no buy of the row
-// is out. The reservation's open placed sell order, whatever day (the one of the sale's
-// order number; without that number the only one, else the user is asked for it), takes
-// the shares as entered by hand and gives the history row its number, so that its notice
-// is known as booked and cannot count them again.
-SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDateTime &t0, QStringList &log);
+// is out. The sale is charged to the order whose number was given when that is an open
+// sell order of the row (placed on the day of `t0` and not filled), within what the order
+// has left; a number that names no open order of the row is kept on the history row with no
+// order charged (an order of the user's own, or one of an earlier day). Without a number the
+// only open order of the day takes the sale; when several could, or an order of the trading
+// day before is unfilled, the user is asked for the number; otherwise the sale stands with
+// no number. The history row keeps `t0` as the moment of entry and, under a number, the
+// shares as waiting for their notice (see takeEnteredSale). `charged`, when given, receives
+// what the sale was charged to.
+SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDateTime &t0, QStringList &log,
+                          ChargedTo *charged = nullptr);

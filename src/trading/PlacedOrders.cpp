@@ -13,13 +13,12 @@ bool recordPlacedOrder(const PlacedOrder &order)
 
 namespace {
 
-const QString kColumns = QStringLiteral("注文番号, 注文日, 予約番号, 売買区分, 株数, 約定株数, 手入力株数");
+const QString kColumns = QStringLiteral("注文番号, 注文日, 予約番号, 売買区分, 株数, 約定株数");
 
 // The order of the statement's row of kColumns.
 PlacedOrder placedOrderOf(const db::Statement &st)
 {
-    return PlacedOrder{st.int64(0), db::parseDate(st.text(1)), st.int64(2), int(st.int64(3)), st.int64(4), st.int64(5),
-                       st.int64(6)};
+    return PlacedOrder{st.int64(0), db::parseDate(st.text(1)), st.int64(2), int(st.int64(3)), st.int64(4), st.int64(5)};
 }
 
 } // namespace
@@ -34,37 +33,30 @@ std::optional<PlacedOrder> findPlacedOrder(qint64 orderNo, const QDate &executio
     return placedOrderOf(st);
 }
 
-std::vector<PlacedOrder> openSellOrders(qint64 yoyakuNo)
+std::vector<PlacedOrder> openSellOrders(qint64 yoyakuNo, const QDate &day)
 {
-    db::Statement st =
-        gcnDB.prepare(QStringLiteral("select ") + kColumns +
-                      QStringLiteral(" from ttplacedorder"
-                                     " where 予約番号 = ? and 売買区分 = 2 and (株数 < 0 or 約定株数 < 株数)"
-                                     " order by 注文日 desc, 注文番号 desc"));
-    st.bind(1, yoyakuNo);
+    db::Statement st = gcnDB.prepare(QStringLiteral("select ") + kColumns +
+                                     QStringLiteral(" from ttplacedorder where 予約番号 = ? and 売買区分 = 2"
+                                                    " and 注文日 = ? and (株数 < 0 or 約定株数 < 株数)"
+                                                    " order by 注文番号 desc"));
+    st.bindAll(yoyakuNo, db::dateText(day));
     std::vector<PlacedOrder> orders;
     while (st.step())
         orders.push_back(placedOrderOf(st));
     return orders;
 }
 
+bool unfilledSellOrderPlaced(qint64 yoyakuNo, const QDate &first, const QDate &last)
+{
+    db::Statement st = gcnDB.prepare(QStringLiteral("select 1 from ttplacedorder where 予約番号 = ? and 売買区分 = 2"
+                                                    " and 注文日 between ? and ? and (株数 < 0 or 約定株数 < 株数)"));
+    st.bindAll(yoyakuNo, db::dateText(first), db::dateText(last));
+    return st.step();
+}
+
 void addPlacedOrderExecution(const PlacedOrder &order, qint64 shares)
 {
     gcnDB.execute(QStringLiteral("update ttplacedorder set 約定株数 = 約定株数 + ? where 注文番号 = ? and 注文日 = ?"),
-                  shares, order.orderNo, db::dateText(order.day));
-}
-
-void addHandEnteredExecution(const PlacedOrder &order, qint64 shares)
-{
-    gcnDB.execute(QStringLiteral("update ttplacedorder set 約定株数 = 約定株数 + ?, 手入力株数 = 手入力株数 + ?"
-                                 " where 注文番号 = ? and 注文日 = ?"),
-                  shares, shares, order.orderNo, db::dateText(order.day));
-}
-
-void takeHandEnteredShares(const PlacedOrder &order, qint64 shares)
-{
-    gcnDB.execute(QStringLiteral("update ttplacedorder set 手入力株数 = max(0, 手入力株数 - ?)"
-                                 " where 注文番号 = ? and 注文日 = ?"),
                   shares, order.orderNo, db::dateText(order.day));
 }
 

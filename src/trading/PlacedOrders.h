@@ -20,8 +20,7 @@ struct PlacedOrder {
     qint64 yoyakuNo = 0;
     int side = 1;        // 1 buy, 2 sell
     qint64 shares = 0;   // shares ordered, or kSharesNotKnown
-    qint64 executed = 0; // shares its notices (and sales entered by hand) have brought so far
-    qint64 byHand = 0;   // of those, the shares entered by hand whose notice has not come yet
+    qint64 executed = 0; // shares its notices and the sales entered by hand charged to it have brought so far
 
     bool sharesKnown() const { return shares != kSharesNotKnown; }
 };
@@ -35,19 +34,17 @@ struct PlacedOrder {
 // number its orders anew each day, so an order of another day is never taken.
 std::optional<PlacedOrder> findPlacedOrder(qint64 orderNo, const QDate &executionDay);
 
-// The reservation's sell orders that their notices have not filled yet, of any day (a
-// day's order is over with its day, but its late notices may still come), latest first.
-std::vector<PlacedOrder> openSellOrders(qint64 yoyakuNo);
+// The reservation's sell orders that can still execute: placed on `day` (an order is over
+// with its day) and not filled by what was charged to them, latest first.
+std::vector<PlacedOrder> openSellOrders(qint64 yoyakuNo, const QDate &day);
 
-// Adds the shares of one notice to the order's executed shares.
+// Whether a sell order of the reservation placed from `first` to `last` (days included) is
+// not filled by what was charged to it: its late notices may still come.
+bool unfilledSellOrderPlaced(qint64 yoyakuNo, const QDate &first, const QDate &last);
+
+// Adds the shares of one notice, or of a sale entered by hand charged to the order, to the
+// order's executed shares.
 void addPlacedOrderExecution(const PlacedOrder &order, qint64 shares);
-
-// Charges a sale entered by hand to the order: its executed shares and the shares awaiting
-// their notice grow.
-void addHandEnteredExecution(const PlacedOrder &order, qint64 shares);
-
-// The notice of shares that were entered by hand has come: they await it no longer.
-void takeHandEnteredShares(const PlacedOrder &order, qint64 shares);
 
 // Forgets the orders of a reservation that is deleted, so that a new reservation that
 // takes its number never receives their notices.

@@ -15,6 +15,7 @@
 #include "trading/YakuzyouNotice.h"
 #include "trading/modOrderGrid.h"
 #include "trading/modReservation.h"
+#include "trading/modYakuzyouMail.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -170,6 +171,8 @@ void frmSetYakuzyouData::cmdSet_Click()
     const OD order = reservationOrder(sysOD, code, market, int(*shares));
     qint64 written = *number;
     insertManualExecution(executionTime(m_dtpDateST.Value().date()), written, order, *orderNo, *price, *shares);
+    // The replaced reservation's orders are gone with it: none of their notices is tested again.
+    endPriceRetests({written, 0, 0, {}});
     setOrderGrid(m_msfgOrder);
     accept();
 }
@@ -203,7 +206,10 @@ bool frmSetYakuzyouData::bookSale(qint64 number, const QString &code, const QStr
     sale.price = price;
     QStringList log;
     db::Transaction transaction(gcnDB);
-    const SaleByHand booked = bookSaleByHand(sale, number, sys::now(), log);
+    ChargedTo charged;
+    const SaleByHand booked = bookSaleByHand(sale, number, sys::now(), log, &charged);
+    if (booked == SaleByHand::Booked)
+        endPriceRetests(charged);
     transaction.commit();
     for (const QString &line : std::as_const(log))
         writeLog(glngLogFileNo, line);
@@ -214,6 +220,7 @@ bool frmSetYakuzyouData::bookSale(qint64 number, const QString &code, const QStr
         refuse(QStringLiteral("予約番号"));
         return false;
     case SaleByHand::MoreThanHeld:
+    case SaleByHand::MoreThanOrdered:
         refuse(QStringLiteral("約定株数"));
         return false;
     case SaleByHand::OrderNumberNeeded:

@@ -16,9 +16,11 @@ class FlexGrid;
 // "約定データ設定": records an execution that the system did not learn by mail. A buy makes
 // a held position: an existing reservation number is replaced, with its executions and its
 // placed orders, only after the user agreed. A sale is booked on the reservation that holds
-// the shares, as its notice would have been (a notice that never came or did not fit). The
-// date starts at today; an execution entered for today carries the moment of entry. Every
-// box is checked before anything is written. The order list `msfgOrder` is rebuilt.
+// the shares, as its notice would have been (a notice that never came or did not fit), and
+// charged to the order its number names (see bookSaleByHand). The notices refused for their
+// price that the entry may be the execution of are not tested again (see endPriceRetests).
+// The date starts at today; an execution entered for today carries the moment of entry.
+// Every box is checked before anything is written. The order list `msfgOrder` is rebuilt.
 class frmSetYakuzyouData : public QDialog {
     Q_OBJECT
 public:

@@ -31,6 +31,8 @@ const QString kApplied = QStringLiteral("約定");
 const QString kNoReservation = QStringLiteral("予約なし");
 const QString kMisfit = QStringLiteral("注文不一致");
 const QString kAlreadyBooked = QStringLiteral("記帳済");
+// Taken as a sale entered by hand though it may be another execution: kept in view.
+const QString kBookedInDoubt = QStringLiteral("記帳済要確認");
 const QString kDuplicate = QStringLiteral("重複");
 const QString kInvalid = QStringLiteral("不正");
 const QString kUnreadable = QStringLiteral("読込失敗");
@@ -55,6 +57,12 @@ QString misfitText(int misfits)
 {
     return QStringLiteral("注文と合わない約定通知があったため記録しませんでした。(%1通)").arg(misfits) +
            QStringLiteral("ログを確認してください。");
+}
+
+QString inDoubtText(int notices)
+{
+    return QStringLiteral("手入力の売約定と同じ約定とみなして記録しなかった約定通知があります。(%1通)").arg(notices) +
+           QStringLiteral("ログを確認し、証券会社の約定と照合してください。");
 }
 
 const QString kDismissHint = QStringLiteral("確認したらこの欄をクリックしてください。");
@@ -105,26 +113,42 @@ QStringList filesToRetest(const QString &folder)
     return files;
 }
 
+// What a file's mark tells of its notice: its order and execution day, and the reservation
+// and side it was tested against.
+struct NoticeOfMark {
+    qint64 orderNo = 0;
+    QDate executionDay;
+    qint64 yoyakuNo = 0;
+    int side = 0;
+};
+
 // The file's mark, written anew when the file is tested again; whether the user has seen a
 // refusal stays as it was. `retestDay` is the day whose stored prices test the notice once
 // more; invalid when it is not tested again.
 void markFile(const QString &file, const QString &noticeKey, const QString &result, const QDateTime &t0,
-              const QDate &retestDay = {})
+              const QDate &retestDay = {}, const NoticeOfMark &notice = {})
 {
-    db::Statement mark = gcnDB.prepare(QStringLiteral(
-        "insert into ttmailprocessed (ファイル名, 通知キー, 結果, 処理日付, 再確認日) values (?, ?, ?, ?, ?)"
-        " on conflict (ファイル名) do update set 通知キー = excluded.通知キー, 結果 = excluded.結果,"
-        " 処理日付 = excluded.処理日付, 再確認日 = excluded.再確認日"));
+    db::Statement mark = gcnDB.prepare(
+        QStringLiteral("insert into ttmailprocessed (ファイル名, 通知キー, 結果, 処理日付, 再確認日, 注文番号, 約定日, "
+                       "予約番号, 売買区分)"
+                       " values (?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                       " on conflict (ファイル名) do update set 通知キー = excluded.通知キー, 結果 = excluded.結果,"
+                       " 処理日付 = excluded.処理日付, 再確認日 = excluded.再確認日, 注文番号 = excluded.注文番号,"
+                       " 約定日 = excluded.約定日, 予約番号 = excluded.予約番号, 売買区分 = excluded.売買区分"));
+    const auto bindOrNull = [&mark](int index, bool present, const auto &value) {
+        if (present)
+            mark.bind(index, value);
+        else
+            mark.bindNull(index);
+    };
     mark.bind(1, QFileInfo(file).fileName());
-    if (noticeKey.isEmpty())
-        mark.bindNull(2);
-    else
-        mark.bind(2, noticeKey);
+    bindOrNull(2, !noticeKey.isEmpty(), noticeKey);
     mark.bind(3, result).bind(4, t0);
-    if (retestDay.isValid())
-        mark.bind(5, db::dateText(retestDay));
-    else
-        mark.bindNull(5);
+    bindOrNull(5, retestDay.isValid(), db::dateText(retestDay));
+    bindOrNull(6, notice.executionDay.isValid(), notice.orderNo);
+    bindOrNull(7, notice.executionDay.isValid(), db::dateText(notice.executionDay));
+    bindOrNull(8, notice.yoyakuNo != 0, notice.yoyakuNo);
+    bindOrNull(9, notice.yoyakuNo != 0, notice.side);
     mark.run();
 }
 
@@ -241,15 +265,20 @@ int handleFile(const QString &file, const QString &folder, const QDateTime &t0, 
         if (!noticeKey.isEmpty()) {
             booking = bookNotice(*parse.notice, t0, log);
             result = booking.yoyakuNo           ? kApplied
+                     : booking.inDoubt          ? kBookedInDoubt
                      : booking.alreadyBooked    ? kAlreadyBooked
                      : booking.misfit.isEmpty() ? kNoReservation
                                                 : kMisfit;
         }
         const QDate executionDay = parse.notice ? parse.notice->executedAt.date() : QDate();
         const bool awaitPrices = booking.priceAlone && !retest && !pricesStoredFor(executionDay);
-        // Only a written notice keeps its key: a mail that changed nothing cannot take the
-        // key of a real notice still to come.
-        markFile(file, booking.yoyakuNo ? noticeKey : QString(), result, t0, awaitPrices ? executionDay : QDate());
+        NoticeOfMark ofMark;
+        if (parse.notice)
+            ofMark = {parse.notice->orderNo, executionDay, booking.testedYoyakuNo, parse.notice->buy ? 1 : 2};
+        // Only a counted notice keeps its key (written, or known as booked already): a mail
+        // that changed nothing cannot take the key of a real notice still to come.
+        const bool counted = booking.yoyakuNo || booking.alreadyBooked;
+        markFile(file, counted ? noticeKey : QString(), result, t0, awaitPrices ? executionDay : QDate(), ofMark);
         transaction.commit();
         for (const QString &line : log)
             writeLog(glngLogFileNo, line);
@@ -315,26 +344,35 @@ void resetMailboxReports()
 
 RefusedNotices refusedNotices()
 {
-    db::Statement st = gcnDB.prepare(QStringLiteral("select count(*), ifnull(max(rowid), 0) from ttmailprocessed"
-                                                    " where 結果 = ? and 確認日時 is null"));
-    st.bind(1, kMisfit);
+    db::Statement st =
+        gcnDB.prepare(QStringLiteral("select ifnull(sum(結果 = ?), 0), ifnull(sum(結果 = ?), 0), ifnull(max(rowid), 0)"
+                                     " from ttmailprocessed where 結果 in (?, ?) and 確認日時 is null"));
+    st.bindAll(kMisfit, kBookedInDoubt, kMisfit, kBookedInDoubt);
     st.step();
-    return {int(st.int64(0)), st.int64(1)};
+    return {int(st.int64(0)), st.int64(2), int(st.int64(1))};
 }
 
 void dismissRefusedNotices(qint64 upTo, const QDateTime &at)
 {
-    gcnDB.execute(QStringLiteral("update ttmailprocessed set 確認日時 = ? where 結果 = ? and 確認日時 is null"
+    gcnDB.execute(QStringLiteral("update ttmailprocessed set 確認日時 = ? where 結果 in (?, ?) and 確認日時 is null"
                                  " and rowid <= ?"),
-                  at, kMisfit, upTo);
+                  at, kMisfit, kBookedInDoubt, upTo);
     if (const int dismissed = gcnDB.changes(); dismissed > 0)
         writeLog(glngLogFileNo,
                  QStringLiteral("★注文と合わない約定通知(%1通)を確認済みとして表示から消した").arg(dismissed));
 }
 
-void endPriceRetests()
+void endPriceRetests(const ChargedTo &entry)
 {
-    gcnDB.execute(QStringLiteral("update ttmailprocessed set 再確認日 = null where 再確認日 is not null"));
+    // A mark of an older file does not name its notice's order: any entry may be its execution.
+    db::Statement st = gcnDB.prepare(
+        QStringLiteral("update ttmailprocessed set 再確認日 = null where 再確認日 is not null and (予約番号 is null"
+                       " or (? and 注文番号 = ? and 約定日 = ?)"
+                       " or (not ? and 予約番号 = ? and (? = 0 or 売買区分 = ?)))"));
+    const bool order = entry.orderDay.isValid();
+    st.bindAll(int(order), entry.orderNo, db::dateText(entry.orderDay), int(order), entry.yoyakuNo, entry.side,
+               entry.side);
+    st.run();
     if (const int ended = gcnDB.changes(); ended > 0)
         writeLog(glngLogFileNo,
                  QStringLiteral("★約定が手入力されたため値幅制限の外の約定通知(%1通)は確かめ直さない").arg(ended));
@@ -343,8 +381,13 @@ void endPriceRetests()
 QString mailboxInfoText()
 {
     QString text;
-    if (const int refused = refusedNotices().count; refused > 0)
-        text += misfitText(refused) + kDismissHint;
+    const RefusedNotices inView = refusedNotices();
+    if (inView.count > 0)
+        text += misfitText(inView.count);
+    if (inView.takenInDoubt > 0)
+        text += inDoubtText(inView.takenInDoubt);
+    if (inView.count > 0 || inView.takenInDoubt > 0)
+        text += kDismissHint;
     if (gReported.deletionRefusalDay == sys::now().date())
         text += kDeletionRefusalText;
     return text;

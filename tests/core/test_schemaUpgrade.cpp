@@ -1,6 +1,7 @@
 #include "core/modDB.h"
 #include "core/modGlobal.h"
 #include "platform/db/Error.h"
+#include "platform/sys/Clock.h"
 #include "support/ProgramDirFixture.h"
 
 #include <QFile>
@@ -177,13 +178,15 @@ TEST_F(SchemaUpgradeTest, OldWorkDatabaseKeepsItsOrdersOutAsPlacedOrders)
                            QStringLiteral("13 2026-12-08 3 1 1500 0"), QStringLiteral("14 2026-12-08 4 2 500 0"),
                            QStringLiteral("17 2026-12-09 7 1 -1 700")}));
     // No sale of them was entered by hand.
-    db::Statement byHand = gcnDB.prepare(QStringLiteral("select count(*) from ttplacedorder where 手入力株数 = 0"));
+    db::Statement byHand =
+        gcnDB.prepare(QStringLiteral("select count(*) from ttcontracthistory where 入力日時 is not null"));
     ASSERT_TRUE(byHand.step());
-    EXPECT_EQ(byHand.int64(0), 5);
+    EXPECT_EQ(byHand.int64(0), 0);
 }
 
-// The file marks of an older file keep their rows; a refusal among them stays to be seen
-// and, its reason not having been kept, is not tested again.
+// The file marks of an older file keep their rows. That file told its refusals on the
+// information line on their day only: today's stay to be seen, earlier ones count as seen.
+// Their reasons were not kept, so none is tested again.
 TEST_F(SchemaUpgradeTest, OldMailMarksGainTheRetestDayAndTheDismissal)
 {
     createDatabases();
@@ -195,9 +198,11 @@ TEST_F(SchemaUpgradeTest, OldMailMarksGainTheRetestDayAndTheDismissal)
                            "create table ttmailprocessed (ファイル名 TEXT NOT NULL PRIMARY KEY, 通知キー TEXT UNIQUE,"
                            " 結果 TEXT NOT NULL, 処理日付 TEXT NOT NULL);"
                            "insert into ttmailprocessed values ('a.eml', 'id:a', '約定', '2026-12-09 09:30:00'),"
-                           " ('b.eml', null, '注文不一致', '2026-12-09 09:31:00');"
+                           " ('b.eml', null, '注文不一致', '2026-12-09 09:31:00'),"
+                           " ('c.eml', null, '注文不一致', '2026-12-10 08:10:00');"
                            "PRAGMA user_version = 4;"));
     }
+    sys::setNow(QDateTime(QDate(2026, 12, 10), QTime(8, 30)));
     openDatabases();
     EXPECT_EQ(userVersion(gcnDB), schemaVersion(DatabaseKind::Work));
     db::Statement st = gcnDB.prepare(QStringLiteral("select ファイル名, ifnull(通知キー, '-'), 結果,"
@@ -206,5 +211,7 @@ TEST_F(SchemaUpgradeTest, OldMailMarksGainTheRetestDayAndTheDismissal)
     QStringList rows;
     while (st.step())
         rows << QStringList{st.text(0), st.text(1), st.text(2), st.text(3), st.text(4)}.join(u' ');
-    EXPECT_EQ(rows, QStringList({QStringLiteral("a.eml id:a 約定 - -"), QStringLiteral("b.eml - 注文不一致 - -")}));
+    EXPECT_EQ(rows, QStringList({QStringLiteral("a.eml id:a 約定 - -"),
+                                 QStringLiteral("b.eml - 注文不一致 - 2026-12-10 08:30:00"),
+                                 QStringLiteral("c.eml - 注文不一致 - -")}));
 }

@@ -18,11 +18,14 @@
 #include "trading/modOrderGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFrame>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -499,18 +502,51 @@ TEST_F(MainWindowLists, RefusedNoticesStayOnTheInformationLineUntilItIsPressed)
 }
 
 // An execution entered by hand ends the second test of the notices refused for their price
-// (the entry may be one of them); a dialog closed without an entry leaves it.
-TEST_F(MainWindowLists, AnExecutionEnteredByHandEndsTheRetestOfPriceRefusals)
+// that it may be the execution of, and no other: an unrelated buy leaves another row's
+// split-day sale to be tested again; a sale charged to that row's order ends its test; a
+// dialog closed without an entry ends nothing.
+TEST_F(MainWindowLists, AnExecutionEnteredByHandEndsOnlyTheRetestsOfWhatItCharged)
 {
     load();
-    for (const int result : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
-        SCOPED_TRACE(result);
-        gcnDB.execute(QStringLiteral("delete from ttmailprocessed"));
-        storeRefusal("split.eml", "2026-12-10");
-        ui::setModalHook([result](QDialog &) { return result; });
+    addOrder(7, "1001", "2026-12-10 09:00:00", 3);
+    gcnDB.execute(QStringLiteral("update ttresevation set 株数 = 300, 約定株数買 = 300, 注文番号 = 3001"));
+    gcnDB.execute(QStringLiteral("insert into ttplacedorder (注文番号, 注文日, 予約番号, 売買区分, 株数)"
+                                 " values (3001, '2026-12-10', 7, 2, 300)"));
+    gcnDB.execute(QStringLiteral("insert into ttmailprocessed (ファイル名, 結果, 処理日付, 再確認日, 注文番号, 約定日,"
+                                 " 予約番号, 売買区分) values ('split.eml', '注文不一致', '2026-12-10 09:40:00',"
+                                 " '2026-12-10', 3001, '2026-12-10', 7, 2)"));
+    const struct {
+        const char *name;
+        int result;
+        const char *side, *code, *number, *orderNo;
+        int retestsLeft;
+    } entries[] = {
+        {"closed without an entry", QDialog::Rejected, nullptr, nullptr, nullptr, nullptr, 1},
+        {"a buy of another stock", QDialog::Accepted, "買", "2002", "", "", 1},
+        {"a sale charged to the row's order", QDialog::Accepted, "売", "1001", "7", "3001", 0},
+    };
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e.name);
+        ui::setModalHook([&e](QDialog &dialog) {
+            if (e.result == QDialog::Rejected)
+                return e.result;
+            const auto box = [&dialog](const char *name) {
+                return dialog.findChild<QLineEdit *>(QString::fromLatin1(name));
+            };
+            dialog.findChild<QComboBox *>(QStringLiteral("cmbSizyouCode"))->setCurrentText(QStringLiteral("東1"));
+            dialog.findChild<QComboBox *>(QStringLiteral("cmbBaibai"))->setCurrentText(QString::fromUtf8(e.side));
+            box("txtBrandCode")->setText(QString::fromLatin1(e.code));
+            box("txtKabuSu")->setText(QStringLiteral("100"));
+            box("txtKingaku")->setText(QStringLiteral("1000"));
+            box("txtYoyakuNo")->setText(QString::fromLatin1(e.number));
+            box("txtTyumonNo")->setText(QString::fromLatin1(e.orderNo));
+            dialog.findChild<QPushButton *>(QStringLiteral("cmdSet"))->click();
+            return dialog.result();
+        });
         control<QAction>("mnuYakuzyouSet").trigger();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
         EXPECT_EQ(countOf(QStringLiteral("select count(*) from ttmailprocessed where 再確認日 is not null")),
-                  result == QDialog::Accepted ? 0 : 1);
-        EXPECT_EQ(countOf(QStringLiteral("select count(*) from ttmailprocessed where 結果 = '注文不一致'")), 1);
+                  e.retestsLeft);
     }
+    EXPECT_EQ(countOf(QStringLiteral("select 約定株数売 from ttresevation where 予約番号 = 7")), 100);
 }

@@ -103,6 +103,9 @@ void LoopbackLineServer::serve(int port, std::promise<int> &bound)
         if (!server.waitForNewConnection(kPollMs))
             continue;
         const std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        // A multi-line answer goes out line by line: without this each line after the first
+        // waits for the client's delayed acknowledgement.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         LineSession session(*socket, m_stopping, [this](const QByteArray &line) {
             const std::lock_guard lock(m_mutex);
             m_commands.push_back(QString::fromUtf8(line));

@@ -1,32 +1,56 @@
-// The books of a reservation walked through many sequences of the real functions: the order
-// cycle, notices (partial, late), day changes with averaging down, sales and buys
-// entered by hand and deletions. After every step the share columns keep their one meaning.
+// The books walked through many sequences of the real functions, with the broker beside
+// them: the order cycle and the orders the broker accepts or refuses, executions in parts,
+// their notice mails (lost, late, copied) read by the mail pass over a loopback mailbox,
+// split ex-dates whose fills the price band refuses until the night's update, the user's
+// own sales under their own order numbers, sales and buys entered by hand in their
+// dialog, deletions, two reservations of two stocks. After every step the share columns
+// keep their one meaning and never count more than the broker executed; at the end of a
+// walk every notice still due is delivered and the books are compared with the broker's.
 
 #include "core/SettingsRecords.h"
 #include "core/modGlobal.h"
 #include "marketdata/modMarket.h"
 #include "platform/browser/Browser.h"
 #include "platform/db/DbDate.h"
+#include "platform/mail/Basp.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/MsgBox.h"
+#include "support/FakeBrokerSite.h"
+#include "support/FakePop3Server.h"
+#include "support/LogTexts.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/ReservationRows.h"
 #include "support/TradingFixture.h"
 #include "trading/NoticeBooking.h"
 #include "trading/PlacedOrders.h"
+#include "trading/WalkBroker.h"
 #include "trading/YakuzyouNotice.h"
+#include "trading/frmSetYakuzyouData.h"
 #include "trading/modBroker.h"
 #include "trading/modNanpin.h"
 #include "trading/modOrderCycle.h"
 #include "trading/modOrderDue.h"
 #include "trading/modReservation.h"
+#include "trading/modSizing.h"
+#include "trading/modYakuzyouMail.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 
-#include <map>
 #include <random>
 
 namespace {
 
 const QString kCode = QStringLiteral("1001");
+const QString kOtherCode = QStringLiteral("1002");
 const QString kMarket = QStringLiteral("t1");
 constexpr qint64 kNumber = 1;
 
@@ -37,28 +61,11 @@ struct Books {
     qint64 wanted = 0; // 株数
     qint64 bought = 0;
     qint64 sold = 0;
+    double buyPrice = 0; // 約定金額買
+    double sellPrice = 0;
 };
 
-// An execution at the broker whose notice is still to come.
-struct Execution {
-    qint64 orderNo = 0;
-    QDate day;
-    bool buy = true;
-    qint64 shares = 0;
-    bool orphan = false; // its reservation was replaced or deleted since
-    bool byHand = false; // the user entered it by hand already
-};
-
-// An order the broker holds, executable on its day only.
-struct BrokerOrder {
-    qint64 orderNo = 0;
-    QDate day;
-    bool buy = true;
-    qint64 shares = 0;
-    qint64 executed = 0;
-};
-
-class BookSequences : public TradingFixture {
+class BookFixture : public TradingFixture {
 protected:
     void SetUp() override
     {
@@ -80,42 +87,28 @@ protected:
         TradingFixture::TearDown();
     }
 
-    static Books books()
+public:
+    using TradingFixture::addPrice;
+    using TradingFixture::rowCount;
+
+    static Books books(qint64 number = kNumber)
     {
-        db::Statement st = gcnDB.prepare(QStringLiteral(
-            "select 処理区分, エラーコード, 株数, 約定株数買, 約定株数売 from ttresevation where 予約番号 = ?"));
-        st.bind(1, kNumber);
+        db::Statement st = gcnDB.prepare(
+            QStringLiteral("select 処理区分, エラーコード, 株数, 約定株数買, 約定株数売, 約定金額買, 約定金額売"
+                           " from ttresevation where 予約番号 = ?"));
+        st.bind(1, number);
         if (!st.step())
             return {-1};
-        return {int(st.int64(0)), int(st.int64(1)), st.int64(2), st.int64(3), st.int64(4)};
+        return {int(st.int64(0)), int(st.int64(1)), st.int64(2), st.int64(3), st.int64(4), st.real(5), st.real(6)};
     }
 
-    static qint64 historyShares(const QString &side)
+    static qint64 historyShares(qint64 number, const QString &side)
     {
         db::Statement st = gcnDB.prepare(QStringLiteral(
             "select ifnull(sum(約定株数), 0) from ttcontracthistory where 予約番号 = ? and 売買区分 = ?"));
-        st.bindAll(kNumber, side);
+        st.bindAll(number, side);
         st.step();
         return st.int64(0);
-    }
-
-    static OD reservationTemplate()
-    {
-        OD order = sysOD;
-        order.ODBrand = kCode;
-        order.ODSizyouCode = kMarket;
-        order.ODKabusu = 300;
-        order.ODSasiNariKai1 = 2;
-        order.ODSasiNariUri1 = 2;
-        order.ODRiekiWariaiUri1 = 15;
-        order.ODKurikaesiKai = 2;
-        return order;
-    }
-
-    static void newReservation(const QDateTime &now)
-    {
-        qint64 number = kNumber;
-        insertReservation(now, number, 0, kubunZyunbi, 0, 0, reservationTemplate());
     }
 
     // The day's close of the processing day, which decides profit taking and averaging down.
@@ -162,206 +155,694 @@ protected:
             order.予約番号);
         transaction.commit();
     }
-
-    void walk(unsigned seed, int steps);
 };
 
-void BookSequences::walk(unsigned seed, int steps)
+const QString kBooked = QStringLiteral("約定");
+const QString kRefused = QStringLiteral("注文不一致");
+const QString kTakenInDoubt = QStringLiteral("記帳済要確認");
+
+// What the mail passes made of a saved notice mail: its mark, and the reason the log gives
+// for a refusal.
+struct SavedNotice {
+    QString result;
+    QString reason;
+};
+// The saved notices by Message-ID.
+using NoticeResults = std::map<QString, std::vector<SavedNotice>>;
+
+// The Message-ID of a saved mail, read from its header.
+QString savedMessageId(const QString &file)
 {
-    std::mt19937 random(seed);
-    const auto chance = [&random](int percent) { return int(random() % 100) < percent; };
-    const double closes[] = {950, 1000, 1200};
+    QFile saved(file);
+    if (!saved.open(QIODevice::ReadOnly))
+        return {};
+    while (!saved.atEnd()) {
+        const QByteArray line = saved.readLine().trimmed();
+        if (line.isEmpty())
+            break;
+        if (line.toLower().startsWith("message-id:")) {
+            const QByteArray id = line.mid(11).trimmed();
+            return QString::fromLatin1(id.mid(1, id.size() - 2));
+        }
+    }
+    return {};
+}
 
-    QDateTime now(QDate(2026, 12, 7), QTime(9, 0)); // a Monday
-    storeClose(tradingDayBefore(now.date()), 1000);
-    sys::setNow(now);
-    newReservation(now);
-    std::vector<BrokerOrder> orders;
-    std::vector<Execution> pending;
-    qint64 expectBought = 0;
-    qint64 expectSold = 0;
-    qint64 sellExecutionsBooked = 0;
-    qint64 nextOrderNo = 100;
-    qint64 heldAtBroker = 0; // the shares the broker's executions leave
-    qint64 soldAtBroker = 0;
-    // Per order, the shares entered by hand whose notice has not come: the first notices of
-    // the order up to that many are taken as theirs.
-    std::map<qint64, qint64> awaitingByHand;
-    browser::Browser webOrder;
-    QLabel lblMsg;
+// The reasons of the refused notices by the saved file's name, from the log lines
+// "★約定通知が注文と合わないため処理しない(注文番号:<n>/<file>):<reason>".
+std::map<QString, QString> refusalReasons(const QString &logPath)
+{
+    static const QString marker = QStringLiteral("★約定通知が注文と合わないため処理しない(注文番号:");
+    std::map<QString, QString> reasons;
+    for (const QString &line : logTexts(logPath)) {
+        if (!line.startsWith(marker))
+            continue;
+        const qsizetype slash = line.indexOf(u'/', marker.size());
+        const qsizetype close = line.indexOf(QStringLiteral("):"), slash);
+        if (slash > 0 && close > slash)
+            reasons[QFileInfo(line.mid(slash + 1, close - slash - 1)).fileName()] = line.mid(close + 2);
+    }
+    return reasons;
+}
 
-    for (int step = 0; step < steps; ++step) {
-        const int event = int(random() % 8);
-        SCOPED_TRACE(QStringLiteral("seed %1 step %2 event %3").arg(seed).arg(step).arg(event).toStdString());
-        now = now.addSecs(5 * 60);
-        sys::setNow(now);
-        const Books before = books();
-        switch (event) {
-        case 0:
-        case 1: { // the order cycle sends what is due
-            if (now.time() > QTime(14, 50))
-                break;
-            if (doOrderCycle(lblMsg, webOrder) != OrderCycleOutcome::StepStarted)
-                break;
-            const etrOrderInfo order = etrOrder;
-            broker::resetStep();
-            ASSERT_GT(order.株数, 0) << "an order of no shares";
-            if (order.売買区分 == 2 && order.株数 > heldAtBroker) {
-                // Sold meanwhile by an order whose notice has not come: the broker refuses.
-                refuse(order, etrErrHoldingsShort, now);
-                break;
-            }
-            accept(order, ++nextOrderNo, now);
-            orders.push_back({nextOrderNo, now.date(), order.売買区分 == 1, order.株数, 0});
-            break;
-        }
-        case 2:
-        case 3: { // today's order executes in part or whole; its notice comes later
-            for (BrokerOrder &o : orders) {
-                if (o.day != now.date() || o.executed >= o.shares)
-                    continue;
-                const qint64 rest = o.shares - o.executed;
-                const qint64 shares = chance(50) ? rest : std::max<qint64>(1, rest / 2);
-                o.executed += shares;
-                heldAtBroker += o.buy ? shares : -shares;
-                soldAtBroker += o.buy ? 0 : shares;
-                pending.push_back({o.orderNo, o.day, o.buy, shares});
-                break;
-            }
-            break;
-        }
-        case 4: { // a notice arrives, maybe late
-            if (pending.empty())
-                break;
-            const size_t at = random() % pending.size();
-            const Execution e = pending[at];
-            const NoticeBooking booking = book(e.orderNo, QDateTime(e.day, QTime(10, 0)), e.buy, e.shares);
-            const bool takenByHand = !e.orphan && e.shares <= awaitingByHand[e.orderNo];
-            if (takenByHand)
-                awaitingByHand[e.orderNo] -= e.shares;
-            const bool expected = !e.orphan && !takenByHand;
-            EXPECT_EQ(booking.yoyakuNo != 0, expected) << booking.misfit.toStdString();
-            EXPECT_TRUE(booking.misfit.isEmpty()) << booking.misfit.toStdString();
-            EXPECT_EQ(booking.alreadyBooked, takenByHand);
-            if (expected) {
-                (e.buy ? expectBought : expectSold) += e.shares;
-                sellExecutionsBooked += e.buy ? 0 : 1;
-            }
-            pending.erase(pending.begin() + qptrdiff(at));
-            break;
-        }
-        case 5: { // the night: day change and averaging down on the new close
-            QDate day = now.date().addDays(1);
-            while (!isTradingDay(day))
-                day = day.addDays(1);
-            storeClose(now.date(), closes[random() % 3]);
-            now = QDateTime(day, QTime(9, 0));
-            sys::setNow(now);
-            dayChangeReservation(now);
-            checkNanpin(now, gdtLastKabukaDate, sysOD);
-            break;
-        }
-        case 6: { // a sale entered by hand: an execution whose notice has not come
-            auto sale = std::find_if(pending.begin(), pending.end(),
-                                     [](const Execution &e) { return !e.buy && !e.orphan && !e.byHand; });
-            if (sale == pending.end())
-                break;
-            YakuzyouNotice entered;
-            entered.executedAt = now;
-            entered.buy = false;
-            entered.torihikiKubun = 1;
-            entered.code = kCode;
-            entered.shares = sale->shares;
-            entered.price = 1000;
-            QStringList log;
-            db::Transaction transaction(gcnDB);
-            SaleByHand result = bookSaleByHand(entered, kNumber, now, log);
-            if (result == SaleByHand::OrderNumberNeeded) {
-                entered.orderNo = sale->orderNo; // as the broker's site shows it
-                result = bookSaleByHand(entered, kNumber, now, log);
-            }
-            transaction.commit();
-            if (result == SaleByHand::Booked) {
-                expectSold += sale->shares;
-                ++sellExecutionsBooked;
-                sale->byHand = true;
-                awaitingByHand[sale->orderNo] += sale->shares;
-                if (chance(30))
-                    pending.erase(sale); // its notice never comes
-            } else {
-                EXPECT_EQ(result, SaleByHand::BuyOut);
-            }
-            break;
-        }
-        case 7: { // a buy entered by hand replaces the reservation, or it is deleted
-            if (!chance(25))
-                break;
-            for (Execution &e : pending)
-                e.orphan = true;
-            orders.clear();
-            expectBought = expectSold = sellExecutionsBooked = heldAtBroker = soldAtBroker = 0;
-            awaitingByHand.clear();
-            if (chance(50)) {
-                qint64 number = kNumber;
-                insertManualExecution(now, number, reservationTemplate(), 0, 1000, 300);
-                expectBought = heldAtBroker = 300;
-            } else {
-                deleteReservation(kNumber);
-                newReservation(now);
-            }
-            break;
-        }
-        }
+NoticeResults noticeResults(const QString &logPath)
+{
+    const std::map<QString, QString> reasons = refusalReasons(logPath);
+    NoticeResults results;
+    db::Statement st = gcnDB.prepare(QStringLiteral("select ファイル名, 結果 from ttmailprocessed order by rowid"));
+    while (st.step()) {
+        // A notice booked at its second test keeps the first test's log line: no reason.
+        const auto reason = st.text(1) == kRefused ? reasons.find(st.text(0)) : reasons.end();
+        results[savedMessageId(QDir(mailFolder()).filePath(st.text(0)))].push_back(
+            {st.text(1), reason == reasons.end() ? QString() : reason->second});
+    }
+    return results;
+}
 
-        const Books after = books();
+// Two reservations of two stocks, the broker beside them and a mailbox the notices reach.
+class BookSequences : public BookFixture {
+protected:
+    void SetUp() override
+    {
+        BookFixture::SetUp();
+        addBond(kOtherCode, kMarket, QStringLiteral("Other"));
+        ASSERT_TRUE(m_box.isValid());
+        gobjBASP = std::make_unique<mail::Basp>();
+        m_pop3.start();
+        POP3Server = m_pop3.address();
+        POPUserID = QStringLiteral("user");
+        POPPassword = QStringLiteral("secret");
+        // The walks commit thousands of times: a file that waits for the disk at each
+        // commit would make them crawl, and no walk outlives a crash.
+        gcnDB.execute(QStringLiteral("pragma synchronous = off"));
+        gcnDB.execute(QStringLiteral("pragma mst.synchronous = off"));
+    }
+
+    void TearDown() override
+    {
+        m_pop3.stop();
+        BookFixture::TearDown();
+    }
+
+    // The store, the saved mails and the mailbox as a new walk finds them.
+    void clearStore()
+    {
+        for (const char *table : {"ttresevation", "ttcontracthistory", "ttplacedorder", "ttstocks", "ttmailprocessed"})
+            gcnDB.execute(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        QDir(mailFolder()).removeRecursively();
+        QDir box(m_box.path());
+        for (const QString &name : box.entryList(QDir::Files))
+            box.remove(name);
+    }
+
+    void walk(unsigned seed, int steps);
+
+    QTemporaryDir m_box;
+    FakePop3Server m_pop3{m_box.path(), QStringLiteral("user"), QStringLiteral("secret")};
+};
+
+// One walk: the program driven as the user and the broker would, step by step, and the
+// broker's own account of what happened.
+class Walk {
+public:
+    Walk(unsigned seed, const QString &maildrop, const QString &logPath)
+        : m_seed(seed), m_random(seed), m_maildrop(maildrop), m_logPath(logPath)
+    {
+    }
+
+    void start();
+    void step();
+    // Every notice still due reaches the mailbox and is read, the night passes and the
+    // user enters the sales whose notice never came; the books are then compared.
+    void finish();
+    // After every step: the books' own rules, and never more than the broker executed.
+    void checkBooks();
+    QString trace() const { return m_trace.join(u'\n'); }
+
+private:
+    struct Row {
+        qint64 number;
+        QString code;
+    };
+
+    bool chance(int percent) { return int(m_random() % 100) < percent; }
+    void note(const QString &text);
+    const Row &rowOf(const QString &code) const;
+    bool splitDay(const QString &code, const QDate &day) const;
+    int dayPrice(const QString &code, const QDate &day) const;
+
+    void orderCycle();
+    void executeSome();
+    bool deliverOne();
+    void mailPass();
+    void night(bool averagingDown);
+    void enterSomeSale();
+    bool enterSale(size_t fill, bool typeNumber);
+    void ownSale();
+    void settleByHand();
+    void startAgain();
+    bool dialogEntry(bool sale, const QString &code, qint64 shares, int price, qint64 number, qint64 orderNo,
+                     const QDate &day);
+
+    void compare();
+    bool reconcile(const Row &row, const ExpectedBooks &expected, const NoticeResults &results);
+    static std::map<std::pair<qint64, int>, qint64> bookedPerOrder(qint64 number);
+    static std::multiset<HistoryRow> historyRows(qint64 number);
+    void checkMarks(const NoticeResults &results);
+
+    unsigned m_seed;
+    std::mt19937 m_random;
+    QString m_maildrop;
+    QString m_logPath;
+    int m_mailSeq = 0;
+    std::vector<size_t> m_inMailbox; // executions whose notice waits on the server
+    bool m_nightSincePass = false;
+    QDateTime m_now{QDate(2026, 12, 7), QTime(9, 0)}; // a Monday
+    std::map<QString, int> m_close;                   // the last stored close per stock
+    std::pair<QString, QDate> m_split;                // a stock's split ex-date
+    WalkBroker m_broker{100};
+    std::vector<Row> m_rows{{1, kCode}, {2, kOtherCode}};
+    QStringList m_trace;
+    browser::Browser m_webOrder;
+    QLabel m_lblMsg;
+    ui::FlexGrid m_msfgOrder;
+};
+
+void Walk::note(const QString &text)
+{
+    m_trace << m_now.toString(QStringLiteral("MM-dd hh:mm ")) + text;
+}
+
+const Walk::Row &Walk::rowOf(const QString &code) const
+{
+    return *std::find_if(m_rows.begin(), m_rows.end(), [&code](const Row &row) { return row.code == code; });
+}
+
+bool Walk::splitDay(const QString &code, const QDate &day) const
+{
+    return m_split == std::pair(code, day);
+}
+
+// The broker fills market orders at the close of the day before; on a split's ex-date at
+// half of it, below that close's band.
+int Walk::dayPrice(const QString &code, const QDate &day) const
+{
+    const int close = m_close.at(code);
+    return splitDay(code, day) ? close / 2 : close;
+}
+
+void Walk::start()
+{
+    sys::setNow(m_now);
+    const QDate dayBefore = tradingDayBefore(m_now.date());
+    for (const Row &row : m_rows) {
+        BookFixture::addPrice(row.code, kMarket, dayBefore, 1000);
+        m_close[row.code] = 1000;
+        qint64 number = row.number;
+        insertReservation(m_now, number, 0, kubunZyunbi, 0, 0, reservationOrder(sysOD, row.code, kMarket, 300));
+        m_broker.newLife(row.number, row.code);
+    }
+    gdtLastKabukaDate = dayBefore;
+}
+
+void Walk::step()
+{
+    m_now = m_now.addSecs(5 * 60);
+    sys::setNow(m_now);
+    if (m_now.time() > QTime(15, 0))
+        return night(true);
+    const int event = int(m_random() % 100);
+    if (event < 20)
+        orderCycle();
+    else if (event < 40)
+        executeSome();
+    else if (event < 54)
+        deliverOne();
+    else if (event < 62)
+        mailPass();
+    else if (event < 68)
+        night(true);
+    else if (event < 76)
+        enterSomeSale();
+    else if (event < 81)
+        ownSale();
+    else if (event < 85)
+        settleByHand();
+    else if (event < 88)
+        startAgain();
+}
+
+// The order cycle sends what is due; the broker accepts it, or refuses a sell beyond the
+// shares it holds free.
+void Walk::orderCycle()
+{
+    if (doOrderCycle(m_lblMsg, m_webOrder) != OrderCycleOutcome::StepStarted)
+        return;
+    const etrOrderInfo order = etrOrder;
+    broker::resetStep();
+    EXPECT_GT(order.株数, 0) << "an order of no shares";
+    const bool buy = order.売買区分 == 1;
+    const qint64 orderNo = m_broker.placeProgramOrder(order.予約番号, order.銘柄コード, buy, order.株数, m_now.date());
+    note(QStringLiteral("cycle: %1 %2 of row %3 -> %4")
+             .arg(buy ? QStringLiteral("buy") : QStringLiteral("sell"))
+             .arg(order.株数)
+             .arg(order.予約番号)
+             .arg(orderNo ? QStringLiteral("order %1").arg(orderNo) : QStringLiteral("refused, holdings short")));
+    if (orderNo == 0)
+        BookFixture::refuse(order, etrErrHoldingsShort, m_now);
+    else
+        BookFixture::accept(order, orderNo, m_now);
+}
+
+// One of today's orders executes in part or whole; a sell's notice may be lost, any may
+// come twice.
+void Walk::executeSome()
+{
+    const std::vector<size_t> open = m_broker.openProgramOrders(m_now.date());
+    if (open.empty())
+        return;
+    const size_t index = open[m_random() % open.size()];
+    const WalkOrder order = m_broker.orders()[index];
+    const qint64 shares = chance(50) ? order.remaining() : std::max<qint64>(1, order.remaining() / 2);
+    const bool lost = !order.buy && chance(15);
+    const int copies = chance(12) ? 2 : 1;
+    const size_t fill = m_broker.execute(index, shares, dayPrice(order.code, m_now.date()), m_now,
+                                         splitDay(order.code, m_now.date()), lost, copies);
+    const WalkFill &f = m_broker.fills()[fill];
+    note(QStringLiteral("fill: order %1 part %2: %3 at %4%5%6%7")
+             .arg(f.orderNo)
+             .arg(f.part)
+             .arg(f.shares)
+             .arg(f.price)
+             .arg(f.splitDay ? QStringLiteral(" (split ex-date)") : QString())
+             .arg(lost ? QStringLiteral(", notice lost") : QString())
+             .arg(copies == 2 && !lost ? QStringLiteral(", notice copied") : QString()));
+}
+
+// A notice mail still due reaches the mailbox; which one is random, so notices come late
+// and out of order.
+bool Walk::deliverOne()
+{
+    std::vector<size_t> due;
+    for (size_t i = 0; i < m_broker.fills().size(); ++i) {
+        if (m_broker.fills()[i].copiesDue > 0)
+            due.push_back(i);
+    }
+    if (due.empty())
+        return false;
+    const size_t index = due[m_random() % due.size()];
+    WalkFill &fill = m_broker.fills()[index];
+    --fill.copiesDue;
+    FakeBrokerSite::Order order;
+    order.orderNumber = QString::number(fill.orderNo);
+    order.fields = {{QStringLiteral("trade_kbn"), fill.buy ? QStringLiteral("1") : QStringLiteral("2")},
+                    {QStringLiteral("stock_sec_code"), fill.code},
+                    {QStringLiteral("input_quantity"), QString::number(fill.shares)},
+                    {QStringLiteral("input_market"), QStringLiteral("TKY")}};
+    QFile mail(
+        QDir(m_maildrop).filePath(QStringLiteral("s%1-m%2").arg(m_seed).arg(++m_mailSeq, 6, 10, QLatin1Char('0'))));
+    EXPECT_TRUE(mail.open(QIODevice::WriteOnly));
+    mail.write(FakeBrokerSite::noticeMail(order, fill.price, fill.shares, fill.part, fill.at));
+    m_inMailbox.push_back(index);
+    note(QStringLiteral("mail: notice of order %1 part %2").arg(fill.orderNo).arg(fill.part));
+    return true;
+}
+
+// A pass with nothing new to read or test again is left out: it would change nothing.
+void Walk::mailPass()
+{
+    if (m_inMailbox.empty() && !m_nightSincePass)
+        return;
+    m_nightSincePass = false;
+    QLabel status;
+    QString answer;
+    const int counted = etrCheckYakuzyouMail(&status, answer);
+    EXPECT_EQ(answer, QString());
+    for (const size_t index : m_inMailbox)
+        m_broker.fills()[index].noticeRead = true;
+    m_inMailbox.clear();
+    note(QStringLiteral("pass: %1 counted, %2 refused in view").arg(counted).arg(refusedNotices().count));
+}
+
+// The night's update stores the day's closes (a split's ex-date with its mark), the day
+// changes, and averaging down looks at the new closes. The day's orders end at the broker.
+void Walk::night(bool averagingDown)
+{
+    static constexpr int kCloses[] = {950, 1000, 1200};
+    const QDate today = m_now.date();
+    for (const Row &row : m_rows) {
+        const bool split = splitDay(row.code, today);
+        const int close = split ? dayPrice(row.code, today) : kCloses[m_random() % 3];
+        BookFixture::addPrice(row.code, kMarket, today, close);
+        if (split)
+            gcnDB.execute(QStringLiteral("update ttstocks set 分割区分 = 1 where 銘柄コード = ? and 日付 = ?"),
+                          row.code, db::dateText(today));
+        m_close[row.code] = close;
+    }
+    gdtLastKabukaDate = today;
+    QDate next = today.addDays(1);
+    while (!isTradingDay(next))
+        next = next.addDays(1);
+    m_now = QDateTime(next, QTime(9, 0));
+    sys::setNow(m_now);
+    dayChangeReservation(m_now);
+    if (averagingDown)
+        checkNanpin(m_now, gdtLastKabukaDate, sysOD);
+    m_nightSincePass = true;
+    m_split = {};
+    if (chance(40))
+        m_split = {m_rows[m_random() % m_rows.size()].code, next};
+    note(QStringLiteral("night%1").arg(m_split.first.isEmpty() ? QString()
+                                                               : QStringLiteral(": ex-date of ") + m_split.first));
+}
+
+// The user enters by hand a sale the books lack: one whose notice has not come (lost, or
+// not yet), one refused for the split ex-date's price, or a sale of the user's own.
+void Walk::enterSomeSale()
+{
+    std::vector<size_t> lacking;
+    for (size_t i = 0; i < m_broker.fills().size(); ++i) {
+        const WalkFill &f = m_broker.fills()[i];
+        if (f.buy || f.entered || f.voided)
+            continue;
+        const bool ofPresentLife = f.ownOrder || f.life == m_broker.life(f.yoyakuNo);
+        const bool refusedToday = f.splitDay && f.at.date() == m_now.date();
+        if (ofPresentLife && (!f.noticeRead || refusedToday || f.ownOrder))
+            lacking.push_back(i);
+    }
+    if (lacking.empty())
+        return;
+    const size_t index = lacking[m_random() % lacking.size()];
+    const WalkFill &f = m_broker.fills()[index];
+    // The number may be left empty for the only sell order of the row today.
+    const auto todaysSells = std::count_if(m_broker.orders().begin(), m_broker.orders().end(), [&](const WalkOrder &o) {
+        return !o.buy && o.yoyakuNo == f.yoyakuNo && o.life == f.life && o.day == m_now.date();
+    });
+    const bool mayLeaveEmpty = !f.ownOrder && f.at.date() == m_now.date() && todaysSells == 1;
+    enterSale(index, !mayLeaveEmpty || chance(60));
+}
+
+bool Walk::enterSale(size_t index, bool typeNumber)
+{
+    const WalkFill f = m_broker.fills()[index];
+    const Row &row = rowOf(f.code);
+    bool entered = dialogEntry(true, f.code, f.shares, f.price, row.number, typeNumber ? f.orderNo : 0, f.at.date());
+    if (!entered && !typeNumber &&
+        MessageBoxRecorder::instance().texts().contains(QStringLiteral("注文番号を正しく入力してください。")))
+        entered = dialogEntry(true, f.code, f.shares, f.price, row.number, f.orderNo, f.at.date());
+    note(QStringLiteral("by hand: sale of %1 of %2order %3 on row %4%5")
+             .arg(f.shares)
+             .arg(f.ownOrder ? QStringLiteral("own ") : QString())
+             .arg(f.orderNo)
+             .arg(row.number)
+             .arg(entered ? QString()
+                          : QStringLiteral(" refused: ") + MessageBoxRecorder::instance().texts().join(u'|')));
+    if (entered)
+        m_broker.enter(index, row.number, f.orderNo, m_now);
+    return entered;
+}
+
+// The user sells some of a row's shares by an order of their own; its notice names no
+// order of the program. The user may enter it by hand at once.
+void Walk::ownSale()
+{
+    const Row &row = m_rows[m_random() % m_rows.size()];
+    const ExpectedBooks held = m_broker.expected(row.number);
+    const qint64 free = std::min(held.bought - held.sold, m_broker.available(row.code, m_now.date()));
+    if (free <= 0)
+        return;
+    const qint64 shares = chance(50) ? free : std::max<qint64>(1, free / 2);
+    const size_t index = m_broker.ownExecution(row.code, false, shares, dayPrice(row.code, m_now.date()), m_now,
+                                               chance(15), chance(12) ? 2 : 1);
+    note(QStringLiteral("own sale: order %1 of %2 of %3")
+             .arg(m_broker.fills()[index].orderNo)
+             .arg(shares)
+             .arg(row.code));
+    if (chance(50))
+        enterSale(index, true);
+}
+
+// The user asks for a row to be settled now.
+void Walk::settleByHand()
+{
+    const Row &row = m_rows[m_random() % m_rows.size()];
+    setManualOrder(row.number);
+    note(QStringLiteral("settle row %1 now").arg(row.number));
+}
+
+// The user starts a row over once its shares are all sold and no order of it is out: a
+// buy of the user's own entered by hand replaces it, or it is deleted and reserved anew.
+void Walk::startAgain()
+{
+    const Row &row = m_rows[m_random() % m_rows.size()];
+    const ExpectedBooks held = m_broker.expected(row.number);
+    for (const size_t open : m_broker.openProgramOrders(m_now.date())) {
+        if (m_broker.orders()[open].yoyakuNo == row.number)
+            return;
+    }
+    if (held.bought != held.sold)
+        return;
+    m_broker.newLife(row.number, row.code);
+    if (chance(50)) {
+        const int price = dayPrice(row.code, m_now.date());
+        const size_t index = m_broker.ownExecution(row.code, true, 300, price, m_now, false, 1);
+        const qint64 orderNo = m_broker.fills()[index].orderNo;
+        MessageBoxRecorder::instance().reset();
+        MessageBoxRecorder::instance().queueAnswer(ui::vbYes);
+        EXPECT_TRUE(dialogEntry(false, row.code, 300, price, row.number, orderNo, m_now.date()));
+        m_broker.enter(index, row.number, orderNo, m_now);
+        note(QStringLiteral("by hand: buy of 300 of own order %1 replaces row %2").arg(orderNo).arg(row.number));
+    } else {
+        deleteReservation(row.number);
+        qint64 number = row.number;
+        insertReservation(m_now, number, 0, kubunZyunbi, 0, 0, reservationOrder(sysOD, row.code, kMarket, 300));
+        note(QStringLiteral("row %1 deleted and reserved anew").arg(row.number));
+    }
+}
+
+// An execution entered in "約定データ設定" as the user fills it in; true when accepted.
+bool Walk::dialogEntry(bool sale, const QString &code, qint64 shares, int price, qint64 number, qint64 orderNo,
+                       const QDate &day)
+{
+    if (sale)
+        MessageBoxRecorder::instance().reset();
+    frmSetYakuzyouData dialog(m_msfgOrder);
+    dialog.findChild<QComboBox *>(QStringLiteral("cmbSizyouCode"))->setCurrentText(QStringLiteral("東1"));
+    dialog.findChild<QComboBox *>(QStringLiteral("cmbBaibai"))->setCurrentIndex(sale ? 1 : 0);
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtBrandCode"))->setText(code);
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtKabuSu"))->setText(QString::number(shares));
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtKingaku"))->setText(QString::number(price));
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtYoyakuNo"))->setText(QString::number(number));
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtTyumonNo"))
+        ->setText(orderNo ? QString::number(orderNo) : QString());
+    dialog.findChild<QDateTimeEdit *>(QStringLiteral("dtpDateST"))->setDateTime(QDateTime(day, QTime(0, 0)));
+    dialog.findChild<QPushButton *>(QStringLiteral("cmdSet"))->click();
+    return dialog.result() == QDialog::Accepted;
+}
+
+void Walk::checkBooks()
+{
+    for (const Row &row : m_rows) {
+        SCOPED_TRACE(QStringLiteral("row %1").arg(row.number).toStdString());
+        const Books after = BookFixture::books(row.number);
+        const ExpectedBooks broker = m_broker.expected(row.number);
         ASSERT_NE(after.state, -1);
         EXPECT_LE(after.sold, after.bought);
-        EXPECT_LE(after.sold, soldAtBroker) << "a sale never counted twice";
-        EXPECT_EQ(after.bought, historyShares(QStringLiteral("1")));
-        EXPECT_EQ(after.sold, historyShares(QStringLiteral("2")));
-        EXPECT_EQ(after.bought, expectBought) << "each execution counted once";
-        EXPECT_EQ(after.sold, expectSold) << "each sale counted once";
-        db::Statement sales = gcnDB.prepare(
-            QStringLiteral("select count(*) from ttcontracthistory where 予約番号 = ? and 売買区分 = '2'"));
-        sales.bind(1, kNumber);
-        sales.step();
-        EXPECT_EQ(sales.int64(0), sellExecutionsBooked) << "each sale's profit counted once";
+        EXPECT_EQ(after.bought, BookFixture::historyShares(row.number, QStringLiteral("1")));
+        EXPECT_EQ(after.sold, BookFixture::historyShares(row.number, QStringLiteral("2")));
+        EXPECT_LE(after.bought, broker.bought) << "a buy never counted twice";
+        EXPECT_LE(after.sold, broker.sold) << "a sale never counted twice";
         EXPECT_GE(after.wanted, after.bought) << "株数 is the shares to have bought in all";
         if (after.bought > after.sold) {
             EXPECT_NE(after.state, int(kubunSyoriZumi)) << "a row that holds shares is never finished";
         }
         EXPECT_NE(after.errorCode, int(etrErrNoShares)) << "an order of no shares came due";
-        if (testing::Test::HasFailure()) {
-            ADD_FAILURE() << "before: state " << before.state << " 株数 " << before.wanted << " bought "
-                          << before.bought << " sold " << before.sold << "; after: state " << after.state << " 株数 "
-                          << after.wanted << " bought " << after.bought << " sold " << after.sold;
-            return;
-        }
     }
 }
 
-TEST_F(BookSequences, EveryWalkKeepsTheBooks)
+void Walk::finish()
 {
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        gcnDB.execute(QStringLiteral("delete from ttresevation"));
-        gcnDB.execute(QStringLiteral("delete from ttcontracthistory"));
-        gcnDB.execute(QStringLiteral("delete from ttplacedorder"));
-        gcnDB.execute(QStringLiteral("delete from ttstocks"));
-        walk(seed, 150);
-        if (HasFailure())
-            return;
+    note(QStringLiteral("end: every notice due is delivered"));
+    while (deliverOne()) {
     }
+    mailPass();
+    night(false);
+    mailPass();
+    for (size_t i = 0; i < m_broker.fills().size(); ++i) {
+        const WalkFill &f = m_broker.fills()[i];
+        const bool ofPresentLife = f.ownOrder || f.life == m_broker.life(f.yoyakuNo);
+        if (!f.buy && !f.entered && !f.voided && ofPresentLife && (f.lost || f.ownOrder)) {
+            EXPECT_TRUE(enterSale(i, true)) << "a sale whose notice never came is entered by hand";
+        }
+    }
+    compare();
+}
+
+std::map<std::pair<qint64, int>, qint64> Walk::bookedPerOrder(qint64 number)
+{
+    std::map<std::pair<qint64, int>, qint64> booked;
+    db::Statement st = gcnDB.prepare(QStringLiteral("select 注文番号, 売買区分, sum(約定株数) from ttcontracthistory"
+                                                    " where 予約番号 = ? group by 注文番号, 売買区分"));
+    st.bind(1, number);
+    while (st.step())
+        booked[{st.int64(0), int(st.int64(1))}] = st.int64(2);
+    return booked;
+}
+
+std::multiset<HistoryRow> Walk::historyRows(qint64 number)
+{
+    std::multiset<HistoryRow> rows;
+    db::Statement st = gcnDB.prepare(
+        QStringLiteral("select 注文番号, 売買区分, 約定株数, 約定金額 from ttcontracthistory where 予約番号 = ?"));
+    st.bind(1, number);
+    while (st.step())
+        rows.insert({st.int64(0), int(st.int64(1)), st.int64(2), int(st.int64(3))});
+    return rows;
+}
+
+// What the books may lack of a sale order where a rule cannot tell, kept in view, which the
+// user then enters by hand after comparing the order with the broker's: a notice refused
+// because the sale went beyond the shares the books held at the time (a buy's notice came
+// later); a notice of an execution that a later entry by hand of its order may be, refused
+// (its second test after the night is ended, or it does not fit beside the entry) or taken
+// in doubt as the entry (another execution could have been it).
+// Anything else the books lack or hold too much of is a fault, a notice dropped in silence
+// too. True when the user entered something.
+bool Walk::reconcile(const Row &row, const ExpectedBooks &expected, const NoticeResults &results)
+{
+    bool reconciled = false;
+    const auto booked = bookedPerOrder(row.number);
+    for (const auto &[key, shares] : expected.perOrder) {
+        const auto have = booked.find(key);
+        const qint64 lacking = shares - (have == booked.end() ? 0 : have->second);
+        if (lacking <= 0 || key.second != 2)
+            continue;
+        qint64 mayLack = 0;
+        int price = 0;
+        for (const WalkFill &f : m_broker.fills()) {
+            if (f.orderNo != key.first)
+                continue;
+            price = f.price;
+            const auto seen = results.find(f.messageId());
+            if (seen == results.end())
+                continue;
+            const auto ofResult = [&seen](const QString &result, const QString &reason) {
+                return std::any_of(seen->second.begin(), seen->second.end(), [&](const SavedNotice &notice) {
+                    return notice.result == result && notice.reason.contains(reason);
+                });
+            };
+            const bool entryMayBeIt = m_broker.orderEntered(key.first, f.at);
+            if (!ofResult(kBooked, {}) && (ofResult(kRefused, QStringLiteral("保有株数")) ||
+                                           (entryMayBeIt && (ofResult(kRefused, {}) || ofResult(kTakenInDoubt, {})))))
+                mayLack += f.shares;
+        }
+        if (lacking > mayLack)
+            continue;
+        note(QStringLiteral("the user enters %1 of order %2 that the books lack").arg(lacking).arg(key.first));
+        EXPECT_TRUE(dialogEntry(true, row.code, lacking, price, row.number, key.first, m_now.date()));
+        reconciled = true;
+    }
+    return reconciled;
+}
+
+void Walk::compare()
+{
+    const NoticeResults results = noticeResults(m_logPath);
+    qint64 profit = 0;
+    for (const Row &row : m_rows) {
+        SCOPED_TRACE(QStringLiteral("row %1 at the end").arg(row.number).toStdString());
+        const ExpectedBooks expected = m_broker.expected(row.number);
+        const bool reconciled = reconcile(row, expected, results);
+        const Books books = BookFixture::books(row.number);
+        EXPECT_EQ(books.bought, expected.bought) << "shares bought";
+        EXPECT_EQ(books.sold, expected.sold) << "shares sold";
+        EXPECT_EQ(bookedPerOrder(row.number), expected.perOrder) << "shares per order in the history";
+        if (!reconciled) {
+            EXPECT_EQ(historyRows(row.number), expected.history) << "the history's rows";
+        }
+        if (expected.bought > 0) {
+            EXPECT_NEAR(books.buyPrice, double(expected.buyAmount) / double(expected.bought), 1e-6);
+        }
+        if (expected.sold > 0) {
+            EXPECT_NEAR(books.sellPrice, double(expected.sellAmount) / double(expected.sold), 1e-6);
+        }
+        EXPECT_EQ(books.state == kubunSyoriZumi, expected.bought == expected.sold)
+            << "finished exactly when it holds nothing, state " << books.state;
+        if (expected.finished())
+            profit += expected.sellAmount - expected.buyAmount;
+    }
+    EXPECT_EQ(getKakuteiSoneki(QDateTime(QDate(2000, 1, 1), QTime(0, 0))), profit) << "the realised profit";
+    checkMarks(results);
+}
+
+// Every saved mail has its mark, no second test is left once its day's prices are stored,
+// and each notice of an order without an entry by hand counts once, its copies as copies
+// (unless it was refused for a sale beyond the shares held then).
+void Walk::checkMarks(const NoticeResults &results)
+{
+    const int saved = int(QDir(mailFolder()).entryList({QStringLiteral("*.eml")}, QDir::Files).size());
+    EXPECT_EQ(BookFixture::rowCount(QStringLiteral("ttmailprocessed")), saved) << "every saved mail is marked";
+    db::Statement retests = gcnDB.prepare(
+        QStringLiteral("select count(*) from ttmailprocessed where 再確認日 is not null and 再確認日 <= ?"));
+    retests.bind(1, db::dateText(gdtLastKabukaDate));
+    retests.step();
+    EXPECT_EQ(retests.int64(0), 0) << "a second test left undone";
+    for (const WalkFill &f : m_broker.fills()) {
+        if (f.ownOrder || f.lost || f.life != m_broker.life(f.yoyakuNo) || m_broker.orderEntered(f.orderNo))
+            continue;
+        QStringList seen;
+        if (const auto saved = results.find(f.messageId()); saved != results.end()) {
+            for (const SavedNotice &notice : saved->second)
+                seen << notice.result + notice.reason;
+        }
+        if (seen.filter(QStringLiteral("保有株数")).size() > 0)
+            continue; // refused beyond the shares held then, and entered by hand
+        EXPECT_EQ(seen.count(kBooked), 1) << f.messageId().toStdString() << ": " << seen.join(u',').toStdString();
+        EXPECT_EQ(seen.count(QStringLiteral("重複")), seen.size() - 1)
+            << f.messageId().toStdString() << ": " << seen.join(u',').toStdString();
+    }
+}
+
+void BookSequences::walk(unsigned seed, int steps)
+{
+    const testing::TestResult &result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int partsBefore = result.total_part_count();
+    const auto failed = [&] { return result.total_part_count() > partsBefore; };
+    clearStore();
+    restartLog();
+    // Every fourth walk's mailbox keeps the mails it is told to delete: the pass must not
+    // count a mail it saved before once more.
+    m_pop3.setRefuseDeletions(seed % 4 == 0);
+    Walk walk(seed, m_box.path(), path(QStringLiteral("Nimbra.log")));
+    walk.start();
+    for (int step = 0; step < steps && !failed(); ++step) {
+        SCOPED_TRACE(QStringLiteral("seed %1 step %2").arg(seed).arg(step).toStdString());
+        walk.step();
+        walk.checkBooks();
+    }
+    if (!failed()) {
+        SCOPED_TRACE(QStringLiteral("seed %1 at the end").arg(seed).toStdString());
+        walk.finish();
+    }
+    if (failed())
+        ADD_FAILURE() << "seed " << seed << ", the walk:\n" << walk.trace().toStdString();
+}
+
+TEST_F(BookSequences, EveryWalkKeepsTheBooksOfTheBroker)
+{
+    for (unsigned seed = 1; seed <= 60 && !HasFailure(); ++seed)
+        walk(seed, 150);
 }
 
 } // namespace
 
 namespace {
 
-class BookCases : public BookSequences {
+class BookCases : public BookFixture {
 protected:
     void SetUp() override
     {
-        BookSequences::SetUp();
+        BookFixture::SetUp();
         addBond(QStringLiteral("6758"), kMarket, QStringLiteral("Other"));
     }
 

@@ -9,7 +9,9 @@
 #include "support/ReservationRows.h"
 #include "support/SettingsTestSupport.h"
 #include "trading/MailFixture.h"
+#include "trading/NoticeBooking.h"
 #include "trading/PlacedOrders.h"
+#include "trading/YakuzyouNotice.h"
 #include "trading/modBroker.h"
 #include "trading/modYakuzyouMail.h"
 
@@ -946,6 +948,55 @@ TEST_F(YakuzyouMail, TheNoticesOfAnOrderNeverExceedItsShares)
     EXPECT_EQ(logLinesContaining(QStringLiteral("約定株数の合計(450)が注文株数(300)を超える")), 1);
 }
 
+// A notice known as the sale entered by hand keeps its key, as every counted notice does: a
+// second copy of its mail counts nothing.
+TEST_F(YakuzyouMail, ACopyOfANoticeKnownAsEnteredByHandCountsNothing)
+{
+    addReservation(1, 3, 300, 777, 1000, 300); // 300 held, the sell order 777 of all of them out
+    const QDateTime entered(QDate(2006, 1, 5), QTime(10, 30));
+    YakuzyouNotice sale;
+    sale.executedAt = entered;
+    sale.orderNo = 777;
+    sale.buy = false;
+    sale.torihikiKubun = 1;
+    sale.code = QStringLiteral("7203");
+    sale.shares = 100;
+    sale.price = 1000;
+    QStringList log;
+    db::Transaction transaction(gcnDB);
+    ASSERT_EQ(bookSaleByHand(sale, 1, entered, log), SaleByHand::Booked);
+    transaction.commit();
+
+    NoticeFields f;
+    f.date = QStringLiteral("2006-01-05 10:00");
+    f.orderNo = QStringLiteral("777");
+    f.kind = QStringLiteral("現物売");
+    f.shares = QStringLiteral("約定株数:100株");
+    putMail(QStringLiteral("a"), noticeMail(f, QStringLiteral("sold@x")));
+    putMail(QStringLiteral("b"), noticeMail(f, QStringLiteral("sold@x")));
+    sys::setNow(QDateTime(QDate(2006, 1, 5), QTime(11, 0)));
+    EXPECT_EQ(pass(), 1);
+    EXPECT_EQ(reservation(1).sharesSell, 100);
+    EXPECT_EQ(historyRows(), 1);
+    db::Statement st = gcnDB.prepare(QStringLiteral("select 結果, ifnull(通知キー, '-') from ttmailprocessed"
+                                                    " order by ファイル名"));
+    QStringList marks;
+    while (st.step())
+        marks << st.text(0) + u' ' + st.text(1);
+    EXPECT_EQ(marks, QStringList({QStringLiteral("記帳済要確認 id:<sold@x>"), QStringLiteral("重複 -")}));
+    // The order had room for another fill of 100: the notice is kept in view for the user.
+    EXPECT_EQ(refusedNotices().takenInDoubt, 1);
+    EXPECT_EQ(mailboxInfoText(),
+              QStringLiteral("手入力の売約定と同じ約定とみなして記録しなかった約定通知があります。(1通)ログを確認し、"
+                             "証券会社の約定と照合してください。確認したらこの欄をクリックしてください。"));
+    EXPECT_EQ(
+        logLinesContaining(QStringLiteral("★手入力の売約定と同じ約定とみなしたが別の約定の通知かもしれない(予約番号:1/"
+                                          "注文番号:777/約定日時:2006-01-05 10:00:00/約定株数:100)")),
+        1);
+    dismissRefusedNotices(refusedNotices().upTo, sys::now());
+    EXPECT_EQ(mailboxInfoText(), QString());
+}
+
 namespace {
 
 // A held row of its own stock with a sell order of 100 shares out, and the stock's stored
@@ -1096,22 +1147,30 @@ TEST_F(PriceRetest, APriceRefusedNoticeIsTestedOnceMoreAfterTheNightsUpdate)
     EXPECT_EQ(refusedNotices().count, 2) << "the booked notice leaves the count";
 }
 
-// An execution entered by hand may be the one a refused notice tells: after it no refused
-// notice is tested again, so the execution cannot count twice.
-TEST_F(PriceRetest, AnExecutionEnteredByHandEndsTheSecondTest)
+// An execution entered by hand may be the one a refused notice tells: the second test of the
+// notices it may be ends (of the order it was charged to, or of its row and side when it was
+// charged to none), so that it cannot count twice; every other row's notice is tested again.
+TEST_F(PriceRetest, AnExecutionEnteredByHandEndsTheSecondTestOfItsOwnOrderOnly)
 {
-    putSellNotice(1, QStringLiteral("1,000"));
+    for (int number = 1; number <= 4; ++number)
+        putSellNotice(number, QStringLiteral("1,000"));
     pass();
-    endPriceRetests();
+    endPriceRetests({1, 2, 3001, QDate(2006, 1, 5)}); // a sale charged to row 1's order
+    endPriceRetests({2, 2, 0, {}});                   // a sale of row 2 charged to no order
+    endPriceRetests({3, 1, 0, {}});                   // row 3's other side
     EXPECT_EQ(logLinesContaining(QStringLiteral("★約定が手入力されたため値幅制限の外の約定通知(1通)は確かめ直さない")),
-              1);
+              2);
     sys::setNow(QDateTime(QDate(2006, 1, 6), QTime(2, 0)));
-    storeExecutionDay(1, true);
+    for (int number = 1; number <= 4; ++number)
+        storeExecutionDay(number, true);
     pass();
-    EXPECT_EQ(retests(), 0);
-    EXPECT_EQ(reservation(1).sharesSell, 0);
-    EXPECT_EQ(historyRows(), 0);
-    EXPECT_EQ(refusedNotices().count, 1) << "still told until the user dismisses it";
+    EXPECT_EQ(retests(), 2);
+    for (const auto &[number, sold] : {std::pair{1, 0}, {2, 0}, {3, 100}, {4, 100}}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(reservation(number).sharesSell, sold);
+    }
+    EXPECT_EQ(historyRows(), 2);
+    EXPECT_EQ(refusedNotices().count, 2) << "still told until the user dismisses them";
 }
 
 // A notice that does not fit the reservation sent with an unknown outcome (a forged mail, or

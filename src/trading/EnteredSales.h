@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+struct YakuzyouNotice;
+
+// The sales entered by hand keep, on their history row, when they were entered
+// (入力日時) and, until their notice comes, their shares (通知待ち株数). An entry stands for
+// one execution. The procedures run inside the caller's transaction.
+
+// A sale entered by hand whose notice has not come.
+struct EnteredSale {
+    qint64 rowid = 0; // of its history row
+    qint64 shares = 0;
+};
+
+// The sales of the reservation entered by hand that the notice can be: sells under the same
+// order number, entered no earlier than the notice's execution, whose notice has not come;
+// earliest entry first. None for a buy notice.
+std::vector<EnteredSale> salesTheNoticeCanBe(const YakuzyouNotice &notice, qint64 yoyakuNo);
+
+// The entry's notice has come: it waits no more.
+void takeEnteredSale(const EnteredSale &sale);
+
+// Whether the reservation's history holds an execution booked from a notice of the same
+// order, side, time and shares: a copy of this notice under another key.
+bool bookedFromACopy(const YakuzyouNotice &notice, qint64 yoyakuNo);
