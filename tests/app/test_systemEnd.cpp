@@ -113,6 +113,18 @@ protected:
         ASSERT_TRUE(idle);
     }
     void signal(int number) const { ASSERT_EQ(::kill(pid_t(program.processId()), number), 0); }
+    // Sends the request and waits for the program's end (fatal when it does not come); expects
+    // a normal exit, code 0. `tookMs`: the time from the signal to the exit.
+    void endBySignal(int number, qint64 &tookMs)
+    {
+        QElapsedTimer ending;
+        ending.start();
+        signal(number);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        tookMs = ending.elapsed();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
 
     static QString settingsLock()
     {
@@ -265,14 +277,9 @@ TEST_P(EndAtEachMoment, EndsInOrderAndBeginsNothingNew)
     const int requestsBefore = site.requestCount();
     const qsizetype mailCommandsBefore = mailbox.commands().size();
     const qsizetype brokerRequestsBefore = broker.requests().size();
-    QElapsedTimer ending;
-    ending.start();
-    signal(GetParam().signal);
     // The stop waits at most for the page in hand; the rest is the close and its backup.
-    ASSERT_TRUE(program.waitForFinished(30000));
-    const qint64 tookMs = ending.elapsed();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    qint64 tookMs = 0;
+    ASSERT_NO_FATAL_FAILURE(endBySignal(GetParam().signal, tookMs));
     EXPECT_LT(tookMs, 15000);
 
     EXPECT_FALSE(QFile::exists(settingsLock())) << "the settings' lock is given back";
@@ -359,14 +366,8 @@ TEST_P(EndBehindASlowPeer, CutsWhatIsInHandAndEndsInOrderWithinTheBound)
     }
     QTest::qWait(1000); // well inside the peer's silence
     const int requestsBefore = site.requestCount();
-    QElapsedTimer ending;
-    ending.start();
-    signal(GetParam().signal);
-    ASSERT_TRUE(program.waitForFinished(30000));
-    const qint64 tookMs = ending.elapsed();
-
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    qint64 tookMs = 0;
+    ASSERT_NO_FATAL_FAILURE(endBySignal(GetParam().signal, tookMs));
     EXPECT_LT(tookMs, kBoundMs + kMarginMs);
     EXPECT_FALSE(QFile::exists(settingsLock()));
     EXPECT_FALSE(QFile::exists(sys::programInstanceLockPath()));
