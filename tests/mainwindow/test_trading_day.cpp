@@ -88,8 +88,8 @@ TEST_P(TradingDayPages, BuysTheDaysCandidateAndSellsItAtTheProfitTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndFull, TradingDayPages, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? std::string("FullSitePages") : std::string("PlainPages");
+                         [](const ::testing::TestParamInfo<bool> &param) {
+                             return param.param ? std::string("FullSitePages") : std::string("PlainPages");
                          });
 
 // An acceptance that repeats the number of an order placed that day (a false acceptance)

@@ -780,8 +780,8 @@ void Walk::compare()
 // (unless it was refused for a sale beyond the shares held then).
 void Walk::checkMarks(const NoticeResults &results)
 {
-    const int saved = int(QDir(mailFolder()).entryList({QStringLiteral("*.eml")}, QDir::Files).size());
-    EXPECT_EQ(BookFixture::rowCount(QStringLiteral("ttmailprocessed")), saved) << "every saved mail is marked";
+    const int savedMails = int(QDir(mailFolder()).entryList({QStringLiteral("*.eml")}, QDir::Files).size());
+    EXPECT_EQ(BookFixture::rowCount(QStringLiteral("ttmailprocessed")), savedMails) << "every saved mail is marked";
     db::Statement retests = gcnDB.prepare(
         QStringLiteral("select count(*) from ttmailprocessed where 再確認日 is not null and 再確認日 <= ?"));
     retests.bind(1, db::dateText(gdtLastKabukaDate));
