@@ -137,7 +137,7 @@ void dispatch(browser::Browser &webOrder, const QString &shownText)
         else if (etrActionMode == 11)
             broker::acceptancePage(webOrder.document(), shownText);
     } else if (etrRequestMode == 2 && etrActionMode == 11) {
-        broker::accountPage(webOrder);
+        broker::accountPage(webOrder, shownText);
     }
 }
 

@@ -203,14 +203,14 @@ void acceptancePage(const browser::Document &page, const QString &shownText)
     writeLog(glngLogFileNo, QStringLiteral("注文番号:") + etrOrderNo);
 }
 
-void accountPage(browser::Browser &webOrder)
+void accountPage(browser::Browser &webOrder, const QString &shownText)
 {
     etrRunningMode = 2;
     writeLog(glngLogFileNo, QStringLiteral("■■■口座管理画面S■■■"));
     browser::Document &page = webOrder.document();
     const QString html = page.bodyContentHTML();
     const QString upper = html.toUpper();
-    if (page.bodyShownText().contains(QStringLiteral("顧客サイトへのログインが必要です。"))) {
+    if (shownText.contains(QStringLiteral("顧客サイトへのログインが必要です。"))) {
         writeLog(glngLogFileNo, QStringLiteral("★エラーHTML:") + upper);
         broker::endStep(etrErrLoginRequired);
         return;

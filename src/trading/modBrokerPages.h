@@ -21,7 +21,8 @@ void orderFormPage(browser::Browser &webOrder);
 // saying the order was refused (broker::saysRefused), or when it may show otherwise than
 // its markup says (Document::nestingCapped).
 void acceptancePage(const browser::Document &page, const QString &shownText);
-// Account page (balance step, etrActionMode 11): cash balance and holdings.
-void accountPage(browser::Browser &webOrder);
+// Account page (balance step, etrActionMode 11), `shownText` the text the page shows: cash
+// balance and holdings.
+void accountPage(browser::Browser &webOrder, const QString &shownText);
 
 } // namespace broker

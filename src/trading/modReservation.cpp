@@ -44,10 +44,11 @@ void writeContractHistory(const QDateTime &date, qint64 number, const QString &c
                           qint64 orderNo, double price, qint64 shares, int orderKind)
 {
     gcnDB.execute(QStringLiteral("delete from ttcontracthistory where 予約番号 = ?"), number);
+    // Entered by hand: the row keeps the moment of entry, as a sale entered by hand does.
     gcnDB.execute(QStringLiteral("insert into ttcontracthistory (注文番号, 受付日時, 取引区分, 売買区分, 指成区分,"
-                                 " 銘柄コード, 約定株数, 約定金額, 予約番号, 登録日付, 更新日付, 市場コード)"
-                                 " values (?, ?, 1, '1', ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  orderNo, date, orderKind, code, shares, price, number, date, date, market);
+                                 " 銘柄コード, 約定株数, 約定金額, 予約番号, 登録日付, 更新日付, 市場コード, 入力日時)"
+                                 " values (?, ?, 1, '1', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  orderNo, date, orderKind, code, shares, price, number, date, date, market, sys::now());
 }
 
 } // namespace

@@ -17,11 +17,12 @@ class QLabel;
 // that name such an order but do not fit it are logged each and kept as refused, and the
 // information text (mailboxInfoText) counts them until the user dismisses them; its
 // summary is logged once a day. So are the notices taken as a sale entered by hand that may
-// be another execution (see bookNotice): the user is to check them against the broker. A notice refused for its price
-// alone before the prices of its execution day were stored (a split's ex-date, whose mark comes with that day's row) is
-// tested once more at the first pass after they are; any other refusal is final. A notice counts once, whichever copies
-// of it arrive. The authentication password that a mail may carry is stored as POPCheckPassword when the mail passes
-// the notices' sender rule.
+// be another execution (see bookNotice): the user is to check them against the broker. A
+// notice refused for its price alone before the prices of its execution day were stored (a
+// split's ex-date, whose mark comes with that day's row) is tested once more at the first
+// pass after they are; any other refusal is final. A notice counts once, whichever copies of
+// it arrive. The authentication password that a mail may carry is stored as
+// POPCheckPassword when the mail passes the notices' sender rule.
 //
 // A mail too large to be a notice stays on the server unread and is logged once in the run. A
 // mailbox that keeps the mails it is told to delete is still read whole (a saved mail is not

@@ -236,6 +236,7 @@ TEST_F(ManualExecutionTest, BadBoxesWriteNothing)
 
 TEST_F(ManualExecutionTest, NewNumberIsShownAndTheOrderListRebuilt)
 {
+    sys::setNow(QDateTime(QDate(2026, 12, 9), QTime(15, 30)));
     child<QDateTimeEdit>(*dialog, "dtpDateST")->setDateTime(QDateTime(QDate(2026, 12, 8), QTime(0, 0)));
     fill(QStringLiteral("東1"), QStringLiteral("１２３４"), QStringLiteral("300"), QStringLiteral("1510"), {},
          QStringLiteral("4321"));
@@ -250,6 +251,9 @@ TEST_F(ManualExecutionTest, NewNumberIsShownAndTheOrderListRebuilt)
     EXPECT_EQ(reservationValue(1, QStringLiteral("割合売1")).toString(), QStringLiteral("15.0"));
     EXPECT_EQ(reservationValue(1, QStringLiteral("登録日付")).toString(), QStringLiteral("2026-12-08 00:00:00"));
     EXPECT_EQ(rowCount(QStringLiteral("ttcontracthistory")), 1);
+    db::Statement entered = gcnDB.prepare(QStringLiteral("select 入力日時 from ttcontracthistory"));
+    ASSERT_TRUE(entered.step());
+    EXPECT_EQ(entered.text(0), QStringLiteral("2026-12-09 15:30:00")) << "an entry by hand keeps when it was made";
     EXPECT_EQ(orders.Rows(), 2);
     EXPECT_EQ(orders.TextMatrix(1, 1), QStringLiteral("0"));
     EXPECT_EQ(orders.TextMatrix(1, 2), QStringLiteral("1"));
