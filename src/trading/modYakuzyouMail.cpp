@@ -354,12 +354,20 @@ RefusedNotices refusedNotices()
 
 void dismissRefusedNotices(qint64 upTo, const QDateTime &at)
 {
-    gcnDB.execute(QStringLiteral("update ttmailprocessed set 確認日時 = ? where 結果 in (?, ?) and 確認日時 is null"
-                                 " and rowid <= ?"),
-                  at, kMisfit, kBookedInDoubt, upTo);
-    if (const int dismissed = gcnDB.changes(); dismissed > 0)
-        writeLog(glngLogFileNo,
-                 QStringLiteral("★注文と合わない約定通知(%1通)を確認済みとして表示から消した").arg(dismissed));
+    const struct {
+        const QString &result;
+        QString logged;
+    } kinds[] = {
+        {kMisfit, QStringLiteral("★注文と合わない約定通知(%1通)を確認済みとして表示から消した")},
+        {kBookedInDoubt, QStringLiteral("★手入力の売約定とみなした約定通知(%1通)を確認済みとして表示から消した")},
+    };
+    for (const auto &kind : kinds) {
+        gcnDB.execute(QStringLiteral("update ttmailprocessed set 確認日時 = ? where 結果 = ? and 確認日時 is null"
+                                     " and rowid <= ?"),
+                      at, kind.result, upTo);
+        if (const int dismissed = gcnDB.changes(); dismissed > 0)
+            writeLog(glngLogFileNo, kind.logged.arg(dismissed));
+    }
 }
 
 void endPriceRetests(const ChargedTo &entry)

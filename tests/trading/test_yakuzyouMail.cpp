@@ -995,6 +995,9 @@ TEST_F(YakuzyouMail, ACopyOfANoticeKnownAsEnteredByHandCountsNothing)
         1);
     dismissRefusedNotices(refusedNotices().upTo, sys::now());
     EXPECT_EQ(mailboxInfoText(), QString());
+    EXPECT_EQ(
+        logLinesContaining(QStringLiteral("★手入力の売約定とみなした約定通知(1通)を確認済みとして表示から消した")), 1);
+    EXPECT_EQ(logLinesContaining(QStringLiteral("★注文と合わない約定通知")), 0);
 }
 
 namespace {
