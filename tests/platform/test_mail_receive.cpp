@@ -110,7 +110,9 @@ TEST_F(MailReceive, ARequestToEndTheProgramCutsTheReadAndTheServerKeepsEveryMail
 {
     putMail(QStringLiteral("1"), mail(1));
     putMail(QStringLiteral("2"), mail(2));
-    m_server.setAnswerDelayMs(100);
+    // Each answer comes well after the client's next look at the request (every 100 ms), so
+    // the request raised on RETR 2 is seen while that answer is still awaited.
+    m_server.setAnswerDelayMs(500);
     {
         const sys::TerminationRequests requests;
         QTimer asker;
