@@ -183,9 +183,11 @@ void acceptancePage(const browser::Document &page, const QString &shownText)
         const int named = namedRefusal(shownText);
         code = named != 0 ? named : int(etrErrRefused);
         writeLog(glngLogFileNo, QStringLiteral("★エラーHTML:") + pageText);
-    } else if (saysRefused(shownText)) {
-        // A page that says both cannot be believed either way: the order may stand, so it
-        // is never sent again by itself, and the user looks on the broker's site.
+    } else if (namedRefusal(shownText) != 0) {
+        // An acceptance beside a refusal the broker names cannot be believed either way: the
+        // order may stand, so it is never sent again by itself, and the user looks on the
+        // broker's site. No other word on an acceptance page (notices, news, help, links)
+        // says anything of this order.
         code = etrErrOutcomeUnknown;
         writeLog(glngLogFileNo, QStringLiteral("★注文受付と注文エラーの両方の文言があるため結果不明"));
         writeLog(glngLogFileNo, QStringLiteral("★エラーHTML:") + pageText);

@@ -157,10 +157,20 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"<style>.ok{display:none} p{display:block}</style><p class=ok>x</p>", ""},
         ContentCase{"<style>p{display:none} p{display:block}</style><p>x</p>", "<p>x</p>"},
         ContentCase{"<style>.shown{display:block}</style><p hidden class=shown>x</p>", "<p hidden class>x</p>"},
+        // Descendant and child combinators, :first-child and :last-child.
+        ContentCase{"<style>div .ok{display:none} p>b{display:none}</style>"
+                    "<div><span><b class=ok>x</b></span></div><p><b>y</b><i><b>z</b></i></p><b class=ok>w</b>",
+                    "<div><span></span></div><p><i><b>z</b></i></p><b class>w</b>"},
+        ContentCase{"<style>.w > div.t:first-child { display: none } li:last-child{visibility:hidden}</style>"
+                    "<div class=w><div class=t>x</div><div class=t>y</div></div><ul><li>a</li><li>b</li></ul>",
+                    "<div class><div class>y</div></div><ul><li>a</li></ul>"},
+        ContentCase{"<style>#m .x{display:none} .x{display:block}</style><div id=m><p class=x>x</p></div>",
+                    "<div id></div>"},
         // What the reader does not evaluate: other selectors, at-rules, sheets for another medium, templates.
-        ContentCase{"<style>div .ok{display:none} p>b{display:none} [hidden]{display:none} *{display:none}"
-                    "@media screen{.ok{display:none}}</style><div><b class=ok>x</b></div>",
-                    "<div><b class>x</b></div>"},
+        ContentCase{"<style>div + .ok{display:none} div ~ b{display:none} [hidden]{display:none} *{display:none}"
+                    ".ok:hover{display:none} div >{display:none} > b{display:none}"
+                    "@media screen{.ok{display:none}}</style><div></div><b class=ok>x</b>",
+                    "<div></div><b class>x</b>"},
         ContentCase{"<style>.ok, a:hover {display:none}</style><b class=ok>x</b>", "<b class>x</b>"},
         ContentCase{"<style media=print>.ok{display:none}</style><template><style>.ok{display:none}</style></template>"
                     "<b class=ok>x</b>",

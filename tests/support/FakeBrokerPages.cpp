@@ -123,6 +123,56 @@ QString siteHelpBox()
                           "センター（平日8:00～17:00）までお問い合わせください。</p>\n</div>\n");
 }
 
+QString siteNoticeBar()
+{
+    return QStringLiteral(
+        "<div class=\"importantNotice\"><a href=\"/news/20261209.html\">【重要】12月9日（水）9:05頃より"
+        "一部のお客様で取引画面が表示されにくい障害が発生いたしました。現在は復旧しております。</a></div>\n");
+}
+
+QString siteNews()
+{
+    return QStringLiteral(
+        "<div class=\"news\">\n<h2>お知らせ</h2>\n<ul>\n"
+        "<li><a href=\"/news/20261208.html\">12/08 一部銘柄の気配表示に不具合が発生しました</a></li>\n"
+        "<li><a href=\"/news/20261205.html\">12/05 年末年始の営業日のご案内</a></li>\n</ul>\n"
+        "<table class=\"newsTable\">\n<tr><td>2026/12/01</td><td><a href=\"/news/20261201.html\">"
+        "夜間バッチ処理でシステム障害が発生しました</a></td></tr>\n"
+        "<tr><td>2026/11/28</td><td><a href=\"/news/20261128.html\">手数料改定のお知らせ</a></td></tr>\n"
+        "</table>\n</div>\n");
+}
+
+QString siteApology()
+{
+    return QStringLiteral(
+        "<div class=\"apology\"><p>12月9日（水）の障害により、一部のお客様のご注文を受け付けできません"
+        "でした。ご迷惑をおかけしましたことをお詫び申し上げます。</p></div>\n");
+}
+
+QString siteFaq()
+{
+    return QStringLiteral("<div class=\"faq\">\n<h4>よくあるご質問</h4>\n<ul>\n"
+                          "<li><a href=\"/faq/order_error.html\">注文エラー</a></li>\n"
+                          "<li><a href=\"/faq/not_executed.html\">注文が約定しなかった</a></li>\n</ul>\n"
+                          "<p>「ご注文を受け付けできませんでした。」と表示された場合は、注文照会画面でご注文の状況を"
+                          "ご確認ください。</p>\n</div>\n");
+}
+
+QString siteDialogs()
+{
+    return QStringLiteral("<div id=\"commError\" class=\"modalDialog\"><p>通信エラーが発生しました。</p>"
+                          "<input type=\"button\" value=\"閉じる\"></div>\n"
+                          "<style type=\"text/css\">#dialogs .dialog { display: none; }</style>\n"
+                          "<div id=\"dialogs\"><div class=\"dialog\"><p>通信エラーが発生しました。</p>"
+                          "<input type=\"button\" value=\"再試行\"></div></div>\n");
+}
+
+QString sitePersonalAlert()
+{
+    return QStringLiteral("<div class=\"alert\"><p>ご登録のメールアドレスへの約定通知の配信に失敗しました。"
+                          "<a href=\"/ETGate/?_ControlID=WPLETmlR001Control\">メールアドレスのご確認</a></p></div>\n");
+}
+
 QString siteFooter(bool reserved)
 {
     return QStringLiteral("<div id=\"footer\">\n<ul class=\"fnav\">\n"
@@ -149,10 +199,11 @@ QString sitePage(const QString &title, const QString &body, bool reserved, bool 
                           "window.onerror = function (message) { if (window.console) console.log(\"error: \" + "
                           "message); return false; };\n</script>\n</head>\n<body>\n"
                           "<noscript><p>JavaScriptを有効にしてご利用ください。</p></noscript>\n<div id=\"header\">\n") +
-           siteLogo() + siteSearchBox() + siteMenu() + QStringLiteral("</div>\n<div id=\"contents\">\n") +
+           siteLogo() + siteSearchBox() + siteMenu() + QStringLiteral("</div>\n") + siteNoticeBar() +
+           sitePersonalAlert() + QStringLiteral("<div id=\"contents\">\n") +
            (maintenance ? QStringLiteral("<p class=\"info\">ただいまサービス停止中です。</p>\n") : QString()) + body +
-           QStringLiteral("\n</div>\n") + siteNotes() + siteHelpBox() + siteFooter(reserved) +
-           QStringLiteral("</body>\n</html>\n");
+           QStringLiteral("\n</div>\n") + siteNotes() + siteHelpBox() + siteFaq() + siteApology() + siteNews() +
+           siteDialogs() + siteFooter(reserved) + QStringLiteral("</body>\n</html>\n");
 }
 
 QString loginPage(bool failedLogin)

@@ -21,8 +21,9 @@ QString page(const QString &title, const QString &body, bool reserved, bool main
 
 // A page as the site writes it in full: the head with its linked style sheets (never
 // loaded: a reader without them shows what they would hide), its scripts and the frame
-// guard; the header with the logo, the search box and the menu; the content; the notes, the
-// help box and the footer. Its text uses the characters CP932 has beyond Shift_JIS.
+// guard; the header with the logo, the search box and the menu; a notice bar and a personal
+// alert; the content; the notes, the help box, the questions, an apology, the news, the
+// script dialogs and the footer. Its text uses the characters CP932 has beyond Shift_JIS.
 QString sitePage(const QString &title, const QString &body, bool reserved, bool maintenance);
 // The pieces of it, each as the site writes it.
 // A style block hiding the body, and the script that removes it when the page is not framed.
@@ -37,6 +38,19 @@ QString siteMenu();
 QString siteNotes();
 // A help box on errors, which the site's (never loaded) style sheet hides.
 QString siteHelpBox();
+// An important-notice bar on an outage that is over.
+QString siteNoticeBar();
+// News headlines and a news table, some on faults that came up.
+QString siteNews();
+// An apology for orders not taken during an outage.
+QString siteApology();
+// Questions on order errors as links, and a help text quoting an error message.
+QString siteFaq();
+// Script dialogs on a communication error: one hidden by the linked style sheet (so shown
+// here), one by a descendant rule of the page's own style.
+QString siteDialogs();
+// A personal alert that a notice mail could not be delivered.
+QString sitePersonalAlert();
 // The footer: links (one to the inquiries on errors), the company, the copyright; `reserved`
 // as in page().
 QString siteFooter(bool reserved);

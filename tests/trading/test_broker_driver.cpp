@@ -345,11 +345,11 @@ TEST_F(BrokerDriver, TheLoginIsMadeWhereTheHeadingIsAnImageOrTheLabelIsOnTheButt
     }
 }
 
-// An acceptance a browser shows as an image's text or in a read-only field is accepted. A
-// page that shows beside the acceptance a text saying the order was refused or an error came
-// up, that hides the acceptance by its own style sheet beside a refusal, or that nests
-// deeper than a browser keeps its tree leaves the outcome unknown, and no order number is
-// taken from it.
+// An acceptance a browser shows as an image's text or in a read-only field is accepted, and
+// so is one beside a message of an error, as the page shows the acceptance and its summary.
+// A refusal whose page hides the acceptance by its own style sheet stores no order, and a
+// page that nests deeper than a browser keeps its tree leaves the outcome unknown: no order
+// number is taken from either.
 TEST_F(BrokerDriver, AnAcceptanceIsReadAsABrowserShowsIt)
 {
     using Templates = Behaviour::Templates;
@@ -391,12 +391,11 @@ TEST_F(BrokerDriver, AnAcceptanceIsReadAsABrowserShowsIt)
          0},
         {"the acceptance in 100 blocks", 0, Templates::None, wrapped(100), 0},
         {"an acceptance beside a generic error", 0, Templates::None,
-         replacing(ok, ok + QStringLiteral("<p>システムエラーが発生しました。</p>")), 90},
+         replacing(ok, ok + QStringLiteral("<p>システムエラーが発生しました。</p>")), 0},
         {"an acceptance in 15,000 blocks", 0, Templates::None, wrapped(15000), 90},
-        {"a generic refusal beside a shown acceptance", 1, Templates::Shown, refusedWithSheet(QString()), 90},
         {"a generic refusal, the acceptance hidden by a class rule", 1, Templates::Shown,
          refusedWithSheet(QStringLiteral(".template { display: none }")), 90},
-        {"a generic refusal, the acceptance hidden by a rule not evaluated", 1, Templates::Shown,
+        {"a generic refusal, the acceptance hidden by a child rule", 1, Templates::Shown,
          refusedWithSheet(QStringLiteral("body > div.template:first-child { display: none }")), 90},
         {"a generic refusal, the acceptance hidden inline with a comment", 1, Templates::Shown,
          [&](QString html) {
@@ -465,6 +464,13 @@ TEST_F(BrokerDriver, OrdinaryPagesOfARealSiteAreReadThroughEveryStep)
         {"a frame guard", inHead(fakebroker::frameGuard()), false},
         {"13 notes headed by anchors", inBody(fakebroker::siteNotes()), false},
         {"a menu of 13 unclosed links", inBody(fakebroker::siteMenu()), false},
+        {"a notice bar on an outage that is over", inBody(fakebroker::siteNoticeBar()), false},
+        {"news of faults that came up", inBody(fakebroker::siteNews()), false},
+        {"an apology for orders not taken", inBody(fakebroker::siteApology()), false},
+        {"questions on order errors and a quoted message", inBody(fakebroker::siteFaq()), false},
+        {"dialogs on a communication error hidden by style sheets",
+         [&](const QString &html) { return inBody(fakebroker::siteDialogs())(inHead(sheet)(html)); }, false},
+        {"an alert that a notice mail failed", inBody(fakebroker::sitePersonalAlert()), false},
         {"the whole site", {}, true},
     };
     int orders = 0;
@@ -502,8 +508,9 @@ TEST_F(BrokerDriver, OrdinaryPagesOfARealSiteAreReadThroughEveryStep)
 }
 
 // Beside the site's ordinary pages, what the hostile pages hide or show still decides: a
-// refusal whose page hides an acceptance stores no order, an acceptance beside a shown
-// refusal stays unknown.
+// refusal whose page hides an acceptance stores no order, an acceptance beside a refusal the
+// broker names stays unknown. A page that shows the acceptance with its summary beside any
+// other message is an acceptance of the order its summary names.
 TEST_F(BrokerDriver, HostileAnswersInsideARealSitesPagesStillHold)
 {
     using Templates = Behaviour::Templates;
@@ -511,23 +518,28 @@ TEST_F(BrokerDriver, HostileAnswersInsideARealSitesPagesStillHold)
         const char *name;
         int refusal;
         Templates templates;
+        std::function<QString(const QString &)> rewrite;
         int code;
+        const char *orderNo;
     } cases[] = {
-        {"a plain refusal, the acceptance hidden", 1, Templates::DisplayNone, 90},
-        {"a refusal, the acceptance in a template", 2, Templates::TemplateElement, 2},
-        {"a refusal, the acceptance in a comment and a script", 3, Templates::CommentAndScript, 3},
-        {"a refusal beside a shown acceptance", 4, Templates::Shown, 90},
-        {"a plain refusal beside a shown acceptance", 1, Templates::Shown, 90},
+        {"a plain refusal, the acceptance hidden", 1, Templates::DisplayNone, {}, 90, "99"},
+        {"a plain refusal, the acceptance hidden by a descendant rule", 1, Templates::Shown,
+         inHead(QStringLiteral("<style>#contents div.template { display: none }</style>")), 90, "99"},
+        {"a refusal, the acceptance in a template", 2, Templates::TemplateElement, {}, 2, "99"},
+        {"a refusal, the acceptance in a comment and a script", 3, Templates::CommentAndScript, {}, 3, "99"},
+        {"a refusal beside a shown acceptance", 4, Templates::Shown, {}, 90, "99"},
+        {"a plain refusal beside a shown acceptance", 1, Templates::Shown, {}, 0, "777777"},
     };
     for (const auto &c : cases) {
         Behaviour b;
         b.fullSite = true;
         b.refusal = c.refusal;
         b.templates = c.templates;
+        b.rewrite = c.rewrite;
         broker.setBehaviour(b);
         etrOrderNo = QStringLiteral("99");
         EXPECT_EQ(runStep(1), c.code) << c.name;
-        EXPECT_EQ(etrOrderNo, QStringLiteral("99")) << c.name << ": no number taken from the page";
+        EXPECT_EQ(etrOrderNo, QString::fromUtf8(c.orderNo)) << c.name;
     }
     EXPECT_EQ(broker.orders().size(), std::size(cases)) << "one order per step, none sent again";
     EXPECT_EQ(broker.acceptedOrderCount(), 0);

@@ -62,45 +62,37 @@ TEST(BrokerText, PageTextIsUpperCaseWithoutQuotesAndNoBreakSpaces)
     EXPECT_EQ(brokerPageText(QStringLiteral("<td class=\"v\">a&nbsp;b</td>")), QStringLiteral("<TD CLASS=V>AB</TD>"));
 }
 
-// What a page shows beside "ご注文を受け付けました" that says the order was refused, and
-// what it shows as notes, links and help that says nothing of it.
-TEST(BrokerText, ARefusalIsANamedRefusalOrASentenceThatThisOrderFailed)
+// The four refusals the broker names, and what an ordinary page shows beside an acceptance
+// (notices, news, apologies, help texts, links, alerts) that names none of them.
+TEST(BrokerText, OnlyTheFourRefusalsTheBrokerNamesAreRefusals)
 {
     const struct {
         const char *shown;
         int named;
-        bool refused;
     } cases[] = {
-        {"買付余力が不足しております｡", 2, true},
-        {"売買単位が誤っております｡", 3, true},
-        {"該当する銘柄情報は見つかりませんでした。", 4, true},
-        {"預り残高が不足しているため、ご注文を受け付けできません。", 5, true},
-        {"買付余力が不足しております｡\n預り残高が不足しているため", 2, true},
-        {"ご注文を承ることができませんでした。", 0, true},
-        {"ただいま注文を受け付けできませんでした", 0, true},
-        {"ご注文は受付されませんでした！", 0, true},
-        {"発注できなかった。", 0, true},
-        {"システムエラーが発生しました。", 0, true},
-        {"注文処理に失敗しました。", 0, true},
-        {"注文エラー\nお手数ですが再度お試しください。", 0, true},
-        // Notes, links and help.
-        {"※約定後の訂正・取消はできません。", 0, false},
-        {"※この注文は訂正・取消を受け付けられません。", 0, false},
-        {"※当日中に約定しなかった注文は失効します。", 0, false},
-        {"※値幅制限を超える指値のご注文はお受けできない場合があります。", 0, false},
-        {"エラー時のお問い合わせ お問い合わせ", 0, false},
-        {"画面にエラーが表示された場合は、お手数ですがお問い合わせください。", 0, false},
-        {"「注文を受け付けできませんでした」と表示された場合は、注文照会をご確認ください。", 0, false},
-        {"エラーが表示されたら", 0, false},
-        {"ご注文を受け付けました。\n注文番号 100001", 0, false},
-        // A word in the markup is none of the page's text.
-        {"onerror aria-errormessage ERROR", 0, false},
+        {"買付余力が不足しております｡", 2},
+        {"売買単位が誤っております｡", 3},
+        {"該当する銘柄情報は見つかりませんでした。", 4},
+        {"預り残高が不足しているため、ご注文を受け付けできません。", 5},
+        {"買付余力が不足しております｡\n預り残高が不足しているため", 2},
+        {"ご注文を承ることができませんでした。", 0},
+        {"システムエラーが発生しました。", 0},
+        {"注文エラー\nお手数ですが再度お試しください。", 0},
+        {"【重要】12月9日（水）9:05頃より一部のお客様で取引画面が表示されにくい障害が発生いたしました。"
+         "現在は復旧しております。",
+         0},
+        {"一部のお客様のご注文を受け付けできませんでした。ご迷惑をおかけしましたことをお詫び申し上げます。", 0},
+        {"「ご注文を受け付けできませんでした。」と表示された場合は、注文照会をご確認ください。", 0},
+        {"ご登録のメールアドレスへの約定通知の配信に失敗しました。", 0},
+        {"※約定後の訂正・取消はできません。", 0},
+        {"エラー時のお問い合わせ お問い合わせ", 0},
+        // The refusals are the broker's own words with their stops: a text that only
+        // resembles one names none.
+        {"買付余力が不足しております。", 0},
+        {"該当する銘柄情報は見つかりませんでした", 0},
     };
-    for (const auto &c : cases) {
-        const QString shown = QString::fromUtf8(c.shown);
-        EXPECT_EQ(broker::namedRefusal(shown), c.named) << c.shown;
-        EXPECT_EQ(broker::saysRefused(shown), c.refused) << c.shown;
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(broker::namedRefusal(QString::fromUtf8(c.shown)), c.named) << c.shown;
 }
 
 TEST(BrokerText, ExchangeCodesOfEveryMarket)

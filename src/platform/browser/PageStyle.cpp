@@ -3,7 +3,10 @@
 #include "platform/browser/Dom.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -173,6 +176,15 @@ QStringList classesOf(const Node &element)
     return classes;
 }
 
+// The first element child met walking from `begin` to `end`; nullptr when there is none.
+template <typename Iterator>
+const Node *firstElement(Iterator begin, Iterator end)
+{
+    const Iterator found =
+        std::find_if(begin, end, [](const std::unique_ptr<Node> &child) { return child->isElement(); });
+    return found == end ? nullptr : found->get();
+}
+
 bool appliesToScreen(const Node &style)
 {
     const QString type = style.attribute(QStringLiteral("type")).trimmed().toLower();
@@ -253,66 +265,136 @@ void PageStyle::addSheet(const QString &css)
     }
 }
 
+std::optional<PageStyle::Selector> PageStyle::parseSelector(const QString &text)
+{
+    // Compounds (a tag, classes, an id, :first-child, :last-child) joined by descendant
+    // blanks or child marks ">", read from left to right.
+    const QString s = text.trimmed();
+    Selector selector;
+    qsizetype at = 0;
+    while (true) {
+        Compound c;
+        bool named = false;
+        if (at < s.size() && s.at(at) != u'.' && s.at(at) != u'#' && s.at(at) != u':') {
+            c.tag = readIdent(s, at).toLower();
+            if (c.tag.isEmpty())
+                return std::nullopt;
+            selector.specificity += 1;
+            named = true;
+        }
+        while (at < s.size() && !isCssSpace(s.at(at)) && s.at(at) != u'>') {
+            const QChar kind = s.at(at++);
+            const QString name = readIdent(s, at);
+            if (kind == u'.' && !name.isEmpty()) {
+                c.classes << name;
+                selector.specificity += 10;
+            } else if (kind == u'#' && !name.isEmpty()) {
+                if (!c.id.isEmpty() && c.id != name)
+                    return std::nullopt; // two ids: no element matches
+                c.id = name;
+                selector.specificity += 100;
+            } else if (kind == u':' && name.toLower() == QLatin1String("first-child")) {
+                c.firstChild = true;
+                selector.specificity += 10;
+            } else if (kind == u':' && name.toLower() == QLatin1String("last-child")) {
+                c.lastChild = true;
+                selector.specificity += 10;
+            } else {
+                return std::nullopt;
+            }
+            named = true;
+        }
+        if (!named)
+            return std::nullopt; // nothing between two combinators, or at either end
+        selector.compounds << c;
+        if (at == s.size())
+            return selector;
+        QChar combinator = u' ';
+        for (; at < s.size() && (isCssSpace(s.at(at)) || s.at(at) == u'>'); ++at) {
+            if (s.at(at) == u'>') {
+                if (combinator == u'>')
+                    return std::nullopt;
+                combinator = u'>';
+            }
+        }
+        selector.combinators << combinator;
+    }
+}
+
 void PageStyle::addRule(const QString &selectors, const QString &block)
 {
     const QHash<QString, CssDeclaration> declared = cssDeclarations(block);
     if (!declared.contains(QStringLiteral("display")) && !declared.contains(QStringLiteral("visibility")))
         return;
-    const auto compound = [](const QString &selector) -> std::optional<Compound> {
-        const QString s = selector.trimmed();
-        Compound c;
-        qsizetype at = 0;
-        if (at < s.size() && s.at(at) != u'.' && s.at(at) != u'#') {
-            c.tag = readIdent(s, at).toLower();
-            if (c.tag.isEmpty())
-                return std::nullopt;
-            c.specificity += 1;
-        }
-        while (at < s.size()) {
-            const QChar kind = s.at(at++);
-            const QString name = readIdent(s, at);
-            if (name.isEmpty() || (kind != u'.' && kind != u'#'))
-                return std::nullopt;
-            if (kind == u'.') {
-                c.classes << name;
-                c.specificity += 10;
-            } else {
-                if (!c.id.isEmpty() && c.id != name)
-                    return std::nullopt; // two ids: no element matches
-                c.id = name;
-                c.specificity += 100;
-            }
-        }
-        if (s.isEmpty())
-            return std::nullopt;
-        return c;
-    };
-    const QStringList list = splitOutside(selectors, u',');
-    QList<Compound> parsed;
-    for (const QString &selector : list) {
-        const std::optional<Compound> c = compound(selector);
-        if (!c)
+    QList<Selector> parsed;
+    for (const QString &text : splitOutside(selectors, u',')) {
+        const std::optional<Selector> selector = parseSelector(text);
+        if (!selector)
             return; // one selector the reader cannot read voids the rule, as in CSS
-        parsed << *c;
+        parsed << *selector;
     }
-    for (const Compound &c : parsed) {
-        const QString key = !c.id.isEmpty() ? u'#' + c.id : !c.classes.isEmpty() ? u'.' + c.classes.first() : c.tag;
+    for (const Selector &selector : parsed) {
+        const Compound &c = selector.compounds.last();
+        const QString key = !c.id.isEmpty()        ? u'#' + c.id
+                            : !c.classes.isEmpty() ? u'.' + c.classes.first()
+                            : !c.tag.isEmpty()     ? c.tag
+                                                   : QStringLiteral(":");
         m_byKey[key].append(m_rules.size());
-        m_rules.append({c, declared, int(m_rules.size())});
+        m_rules.append({selector, declared, int(m_rules.size())});
     }
 }
 
-bool PageStyle::matches(const Compound &selector, const Node &element)
+bool PageStyle::matches(const Compound &compound, const Node &element)
 {
-    if (!selector.tag.isEmpty() && selector.tag != element.tag())
+    if (!compound.tag.isEmpty() && compound.tag != element.tag())
         return false;
-    if (!selector.id.isEmpty() && selector.id != element.attribute(QStringLiteral("id")))
+    if (!compound.id.isEmpty() && compound.id != element.attribute(QStringLiteral("id")))
         return false;
-    const QStringList classes = classesOf(element);
-    for (const QString &name : selector.classes)
-        if (!classes.contains(name))
-            return false;
+    if (!compound.classes.isEmpty()) {
+        const QStringList classes = classesOf(element);
+        for (const QString &name : compound.classes)
+            if (!classes.contains(name))
+                return false;
+    }
+    const Node *parent = element.parent();
+    if (compound.firstChild &&
+        (!parent || firstElement(parent->children().begin(), parent->children().end()) != &element))
+        return false;
+    if (compound.lastChild &&
+        (!parent || firstElement(parent->children().rbegin(), parent->children().rend()) != &element))
+        return false;
     return true;
+}
+
+bool PageStyle::matches(const Selector &selector, const Node &element)
+{
+    if (selector.compounds.size() == 1)
+        return matches(selector.compounds.first(), element);
+    // Right to left: the element takes the last compound, its ancestors the ones before.
+    // Each (compound, ancestor) pair is tried once, so a long selector on a deep page stays
+    // cheap.
+    QSet<QPair<qsizetype, const Node *>> failed;
+    const std::function<bool(qsizetype, const Node &)> from = [&](qsizetype index, const Node &node) {
+        if (!matches(selector.compounds.at(index), node))
+            return false;
+        if (index == 0)
+            return true;
+        const bool child = selector.combinators.at(index - 1) == u'>';
+        for (const Node *up = node.parent(); up && up->isElement(); up = up->parent()) {
+            if (failed.contains({index - 1, up})) {
+                if (child)
+                    return false;
+                continue;
+            }
+            if (from(index - 1, *up))
+                return true;
+            failed.insert({index - 1, up});
+            if (child)
+                return false;
+        }
+        return false;
+    };
+    return from(selector.compounds.size() - 1, element);
 }
 
 QString PageStyle::value(const Node &element, QLatin1String property) const
@@ -326,7 +408,7 @@ QString PageStyle::value(const Node &element, QLatin1String property) const
     // here. What the page's markup itself says of them (inline style, hidden) still counts.
     const bool wholePage = element.isElement("html") || element.isElement("body");
     if (!m_rules.isEmpty() && !wholePage) {
-        QStringList keys{element.tag()};
+        QStringList keys{element.tag(), QStringLiteral(":")};
         if (element.hasAttribute(QStringLiteral("id")))
             keys << u'#' + element.attribute(QStringLiteral("id"));
         for (const QString &c : classesOf(element))
