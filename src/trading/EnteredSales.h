@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QtGlobal>
 
 #include <vector>
@@ -21,9 +23,24 @@ struct EnteredSale {
 // earliest entry first. None for a buy notice.
 std::vector<EnteredSale> salesTheNoticeCanBe(const YakuzyouNotice &notice, qint64 yoyakuNo);
 
-// The entry's notice has come: it waits no more.
-void takeEnteredSale(const EnteredSale &sale);
+// A notice of the entry has come with `shares` of it: the entry waits for the rest.
+void takeEnteredSale(const EnteredSale &sale, qint64 shares);
 
 // Whether the reservation's history holds an execution booked from a notice of the same
 // order, side, time and shares: a copy of this notice under another key.
 bool bookedFromACopy(const YakuzyouNotice &notice, qint64 yoyakuNo);
+
+// An execution of the reservation booked from its notice.
+struct BookedNotice {
+    qint64 rowid = 0; // of its history row
+    qint64 orderNo = 0;
+    QDateTime executedAt;
+    qint64 shares = 0;
+};
+
+// The sells of the reservation booked from their notices under the order number with
+// `shares`, executed on `orderDay` (any day when it is not valid), whose history row comes
+// after `afterRowid`; oldest first. A sale entered by hand with these shares may be one of
+// them entered again.
+std::vector<BookedNotice> noticesBookedWith(qint64 yoyakuNo, qint64 orderNo, const QDate &orderDay, qint64 shares,
+                                            qint64 afterRowid);

@@ -278,10 +278,11 @@ NoticeBooking bookNotice(const YakuzyouNotice &n, const QDateTime &t0, QStringLi
         row->code == n.code ? salesTheNoticeCanBe(n, order->yoyakuNo) : std::vector<EnteredSale>();
     const auto same =
         std::find_if(entered.begin(), entered.end(), [&n](const EnteredSale &sale) { return sale.shares == n.shares; });
+    // Whether the order has room left for the notice to be another execution than an entry.
+    const bool roomForAnother = unknownOutcome || !order->sharesKnown() || order->shares - order->executed >= n.shares;
     if (same != entered.end()) {
-        takeEnteredSale(*same);
-        // Certain only when the order has no room left for another execution of these shares.
-        booking.inDoubt = unknownOutcome || !order->sharesKnown() || order->shares - order->executed >= n.shares;
+        takeEnteredSale(*same, n.shares);
+        booking.inDoubt = roomForAnother;
         if (booking.inDoubt)
             log << QStringLiteral("★手入力の売約定と同じ約定とみなしたが別の約定の通知かもしれない"
                                   "(予約番号:%1/注文番号:%2/約定日時:%3/約定株数:%4)")
@@ -291,17 +292,31 @@ NoticeBooking bookNotice(const YakuzyouNotice &n, const QDateTime &t0, QStringLi
                        .arg(n.shares);
         return alreadyBooked();
     }
+    // Lots entered as one total: a notice of fewer shares than the entry is a part of it when
+    // the order has no room for another execution.
+    const auto whole =
+        std::find_if(entered.begin(), entered.end(), [&n](const EnteredSale &sale) { return sale.shares > n.shares; });
+    if (whole != entered.end() && !roomForAnother) {
+        takeEnteredSale(*whole, n.shares);
+        log << QStringLiteral("★手入力の売約定の一部の約定の通知とみなした(予約番号:%1/注文番号:%2/約定日時:%3/"
+                              "約定株数:%4/通知待ち株数:%5)")
+                   .arg(order->yoyakuNo)
+                   .arg(n.orderNo)
+                   .arg(db::dateTimeText(n.executedAt))
+                   .arg(n.shares)
+                   .arg(whole->shares - n.shares);
+        return alreadyBooked();
+    }
     Misfit misfit = misfitOf(n, *order, *row);
     const bool priceAlone = misfit.reason.isEmpty();
     if (priceAlone)
         misfit.reason = priceMisfitOf(n, *row, log);
     if (misfit.byShares && !unknownOutcome && bookedFromACopy(n, order->yoyakuNo))
         return alreadyBooked();
-    // A notice of fewer shares than a sale entered by hand may be part of it, or another
-    // execution: the user decides. One of more shares than every entry it can be is another
-    // execution (an entry stands for one execution).
-    if (misfit.reason.isEmpty() &&
-        std::any_of(entered.begin(), entered.end(), [&n](const EnteredSale &sale) { return sale.shares > n.shares; })) {
+    // A notice of fewer shares than a sale entered by hand, where the order has room, may be
+    // part of it or another execution: the user decides. One of more shares than every entry
+    // it can be is another execution (an entry stands for one execution).
+    if (misfit.reason.isEmpty() && whole != entered.end()) {
         QStringList shares;
         for (const EnteredSale &sale : entered)
             shares << QString::number(sale.shares);
@@ -337,36 +352,44 @@ namespace {
 struct SaleCharge {
     std::optional<PlacedOrder> order;
     std::optional<SaleByHand> refusal;
+    std::vector<PlacedOrder> openOrders;      // with OrderNumberNeeded
+    std::vector<PlacedOrder> earlierUnfilled; // with OrderNumberNeeded
 };
 
 SaleCharge chargeOf(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDate &today)
 {
-    const std::vector<PlacedOrder> open = openSellOrders(yoyakuNo, today);
     const auto fits = [&sale](const PlacedOrder &order) {
         return !order.sharesKnown() || sale.shares <= order.shares - order.executed;
     };
     if (sale.orderNo != 0) {
+        // The open orders of the execution day picked (a sale entered the next morning) and of today.
+        std::vector<PlacedOrder> open = openSellOrders(yoyakuNo, sale.executedAt.date());
+        if (sale.executedAt.date() != today) {
+            const std::vector<PlacedOrder> ofToday = openSellOrders(yoyakuNo, today);
+            open.insert(open.end(), ofToday.begin(), ofToday.end());
+        }
         const auto typed = std::find_if(open.begin(), open.end(),
                                         [&sale](const PlacedOrder &order) { return order.orderNo == sale.orderNo; });
         if (typed == open.end())
             return {};
         if (!fits(*typed))
-            return {std::nullopt, SaleByHand::MoreThanOrdered};
-        return {*typed, std::nullopt};
+            return {std::nullopt, SaleByHand::MoreThanOrdered, {}, {}};
+        return {*typed, std::nullopt, {}, {}};
     }
+    std::vector<PlacedOrder> open = openSellOrders(yoyakuNo, today);
     // The late notices of an order of the trading day before may still come: the sale may be theirs.
-    const bool earlierOrderUnfilled = unfilledSellOrderPlaced(yoyakuNo, tradingDayBefore(today), today.addDays(-1));
-    if (open.size() == 1 && fits(open.front()) && !earlierOrderUnfilled)
-        return {open.front(), std::nullopt};
-    if (!open.empty() || earlierOrderUnfilled)
-        return {std::nullopt, SaleByHand::OrderNumberNeeded};
+    std::vector<PlacedOrder> earlier = unfilledSellOrders(yoyakuNo, tradingDayBefore(today), today.addDays(-1));
+    if (open.size() == 1 && fits(open.front()) && earlier.empty())
+        return {open.front(), std::nullopt, {}, {}};
+    if (!open.empty() || !earlier.empty())
+        return {std::nullopt, SaleByHand::OrderNumberNeeded, std::move(open), std::move(earlier)};
     return {};
 }
 
 } // namespace
 
 SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDateTime &t0, QStringList &log,
-                          ChargedTo *charged)
+                          SaleByHandFindings *findings, qint64 anotherThanUpTo)
 {
     const std::optional<Row> row = readRow(yoyakuNo, false);
     if (!row || row->code != sale.code || row->bought <= row->sold)
@@ -375,13 +398,29 @@ SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDa
         return SaleByHand::BuyOut;
     if (sale.shares > row->bought - row->sold)
         return SaleByHand::MoreThanHeld;
-    const SaleCharge charge = chargeOf(sale, yoyakuNo, t0.date());
-    if (charge.refusal)
+    SaleCharge charge = chargeOf(sale, yoyakuNo, t0.date());
+    if (charge.refusal) {
+        if (findings) {
+            findings->openOrders = std::move(charge.openOrders);
+            findings->earlierUnfilled = std::move(charge.earlierUnfilled);
+        }
         return *charge.refusal;
+    }
     YakuzyouNotice booked = sale;
+    if (charge.order)
+        booked.orderNo = charge.order->orderNo;
+    if (booked.orderNo != 0) {
+        // An order charged is of its day; a number of no open order may be of any day.
+        std::vector<BookedNotice> notices = noticesBookedWith(
+            yoyakuNo, booked.orderNo, charge.order ? charge.order->day : QDate(), sale.shares, anotherThanUpTo);
+        if (!notices.empty()) {
+            if (findings)
+                findings->bookedNotices = std::move(notices);
+            return SaleByHand::NoticeBooked;
+        }
+    }
     if (charge.order) {
         addPlacedOrderExecution(*charge.order, sale.shares);
-        booked.orderNo = charge.order->orderNo;
         log << QStringLiteral("★手入力の売約定を売り注文に充てた(予約番号:%1/注文番号:%2/約定株数:%3)")
                    .arg(yoyakuNo)
                    .arg(charge.order->orderNo)
@@ -390,8 +429,8 @@ SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDa
     writeExecution(booked, yoyakuNo, t0, log);
     settleSell(booked, yoyakuNo, *row, t0, log);
     writeHistoryRow(booked, yoyakuNo, *row, t0, log, booked.orderNo != 0 ? sale.shares : 0);
-    if (charged)
-        *charged = charge.order ? ChargedTo{yoyakuNo, 2, charge.order->orderNo, charge.order->day}
-                                : ChargedTo{yoyakuNo, 2, 0, {}};
+    if (findings)
+        findings->charged = charge.order ? ChargedTo{yoyakuNo, 2, charge.order->orderNo, charge.order->day}
+                                         : ChargedTo{yoyakuNo, 2, 0, {}};
     return SaleByHand::Booked;
 }

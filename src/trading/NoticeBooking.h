@@ -1,8 +1,13 @@
 #pragma once
 
+#include "trading/EnteredSales.h"
+#include "trading/PlacedOrders.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 struct YakuzyouNotice;
 
@@ -41,14 +46,16 @@ struct NoticeBooking {
 // nothing changes nothing.
 //
 // A sell notice that can be a sale of the reservation entered by hand (see
-// salesTheNoticeCanBe: the same order number, executed no later than the entry, its notice
-// not come) and has that entry's shares is that sale, already booked (alreadyBooked); of two
-// notices that could each be it, the first is. It is certain only when the order has no room
-// left for it to be another execution; otherwise it is inDoubt, for the user to check. A
-// notice of fewer shares than such an entry (a part of it, or another execution?) is refused
-// for the user to decide; one of more shares than every such entry is another execution. A
-// notice that brings too many shares while the history holds the same execution from another
-// notice is a copy, already booked.
+// salesTheNoticeCanBe: the same order number, executed no later than the entry, its shares
+// still waiting for their notice) and has the entry's waiting shares is that sale, already
+// booked (alreadyBooked); of two notices that could each be it, the first is. It is certain
+// only when the order has no room left for it to be another execution; otherwise it is
+// inDoubt, for the user to check. A notice of fewer shares than such an entry is a part of
+// it (lots entered as one total) when the order has no room for it to be another execution:
+// it is already booked and the entry waits for the rest; where the order has room, it is
+// refused for the user to decide. One of more shares than every such entry is another
+// execution. A notice that brings too many shares while the history holds the same execution
+// from another notice is a copy, already booked.
 //
 // A fitting notice reaches its reservation whatever happened to the row since: the side's
 // weighted average price and shares, the order's executed shares and a history row are
@@ -67,6 +74,7 @@ enum class SaleByHand {
     MoreThanHeld,      // more shares than the reservation holds
     OrderNumberNeeded, // no number given while the sale may be of one of several orders
     MoreThanOrdered,   // more shares than the open order of the number given has left
+    NoticeBooked,      // a notice of its order with its shares is booked: the same execution?
 };
 
 // What an execution entered by hand was charged to: the order of the reservation with its
@@ -79,17 +87,32 @@ struct ChargedTo {
     QDate orderDay;
 };
 
+// What a sale entered by hand met, for the user.
+struct SaleByHandFindings {
+    ChargedTo charged; // Booked: what the sale was charged to
+    // OrderNumberNeeded: the open sell orders of the day that could take the sale, and the
+    // unfilled sell orders of the trading day before whose late notices may be of it.
+    std::vector<PlacedOrder> openOrders;
+    std::vector<PlacedOrder> earlierUnfilled;
+    // NoticeBooked: the notices already booked that the sale may repeat.
+    std::vector<BookedNotice> bookedNotices;
+};
+
 // Books a sale the user enters by hand (its notice never came or did not fit) on the
 // reservation, inside the caller's transaction: the writes of a sell notice, without the
 // test against the placed orders, and only within the shares held while no buy of the row
 // is out. The sale is charged to the order whose number was given when that is an open
-// sell order of the row (placed on the day of `t0` and not filled), within what the order
-// has left; a number that names no open order of the row is kept on the history row with no
-// order charged (an order of the user's own, or one of an earlier day). Without a number the
-// only open order of the day takes the sale; when several could, or an order of the trading
-// day before is unfilled, the user is asked for the number; otherwise the sale stands with
-// no number. The history row keeps `t0` as the moment of entry and, under a number, the
-// shares as waiting for their notice (see takeEnteredSale). `charged`, when given, receives
-// what the sale was charged to.
+// sell order of the row (placed on the execution day given or on the day of `t0`, and not
+// filled), within what the order has left: a sale entered the next morning is charged to
+// the order of its execution day. A number that names no open order of the row is kept on
+// the history row with no order charged (an order of the user's own, or one of an earlier
+// day). Without a number the only open order of the day takes the sale; when several could,
+// or an order of the trading day before is unfilled, the user is asked for the number;
+// otherwise the sale stands with no number. Where a notice of the sale's order with its
+// shares is already booked (see noticesBookedWith), nothing is booked (NoticeBooked) unless
+// the user said the sale is another execution than every such notice up to the history row
+// `anotherThanUpTo`. The history row keeps `t0` as the moment of entry and, under a number,
+// the shares as waiting for their notice (see takeEnteredSale). `findings`, when given,
+// receives what the sale met.
 SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDateTime &t0, QStringList &log,
-                          ChargedTo *charged = nullptr);
+                          SaleByHandFindings *findings = nullptr, qint64 anotherThanUpTo = 0);

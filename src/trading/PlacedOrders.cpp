@@ -33,25 +33,34 @@ std::optional<PlacedOrder> findPlacedOrder(qint64 orderNo, const QDate &executio
     return placedOrderOf(st);
 }
 
-std::vector<PlacedOrder> openSellOrders(qint64 yoyakuNo, const QDate &day)
+namespace {
+
+// The reservation's sell orders placed from `first` to `last` that its charges have not
+// filled, in the given order.
+std::vector<PlacedOrder> unfilledSells(qint64 yoyakuNo, const QDate &first, const QDate &last, const QString &order)
 {
     db::Statement st = gcnDB.prepare(QStringLiteral("select ") + kColumns +
                                      QStringLiteral(" from ttplacedorder where 予約番号 = ? and 売買区分 = 2"
-                                                    " and 注文日 = ? and (株数 < 0 or 約定株数 < 株数)"
-                                                    " order by 注文番号 desc"));
-    st.bindAll(yoyakuNo, db::dateText(day));
+                                                    " and 注文日 between ? and ? and (株数 < 0 or 約定株数 < 株数)"
+                                                    " order by ") +
+                                     order);
+    st.bindAll(yoyakuNo, db::dateText(first), db::dateText(last));
     std::vector<PlacedOrder> orders;
     while (st.step())
         orders.push_back(placedOrderOf(st));
     return orders;
 }
 
-bool unfilledSellOrderPlaced(qint64 yoyakuNo, const QDate &first, const QDate &last)
+} // namespace
+
+std::vector<PlacedOrder> openSellOrders(qint64 yoyakuNo, const QDate &day)
 {
-    db::Statement st = gcnDB.prepare(QStringLiteral("select 1 from ttplacedorder where 予約番号 = ? and 売買区分 = 2"
-                                                    " and 注文日 between ? and ? and (株数 < 0 or 約定株数 < 株数)"));
-    st.bindAll(yoyakuNo, db::dateText(first), db::dateText(last));
-    return st.step();
+    return unfilledSells(yoyakuNo, day, day, QStringLiteral("注文番号 desc"));
+}
+
+std::vector<PlacedOrder> unfilledSellOrders(qint64 yoyakuNo, const QDate &first, const QDate &last)
+{
+    return unfilledSells(yoyakuNo, first, last, QStringLiteral("注文日, 注文番号"));
 }
 
 void addPlacedOrderExecution(const PlacedOrder &order, qint64 shares)

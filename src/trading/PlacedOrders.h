@@ -38,9 +38,9 @@ std::optional<PlacedOrder> findPlacedOrder(qint64 orderNo, const QDate &executio
 // with its day) and not filled by what was charged to them, latest first.
 std::vector<PlacedOrder> openSellOrders(qint64 yoyakuNo, const QDate &day);
 
-// Whether a sell order of the reservation placed from `first` to `last` (days included) is
-// not filled by what was charged to it: its late notices may still come.
-bool unfilledSellOrderPlaced(qint64 yoyakuNo, const QDate &first, const QDate &last);
+// The reservation's sell orders placed from `first` to `last` (days included) that are not
+// filled by what was charged to them: their late notices may still come. Oldest first.
+std::vector<PlacedOrder> unfilledSellOrders(qint64 yoyakuNo, const QDate &first, const QDate &last);
 
 // Adds the shares of one notice, or of a sale entered by hand charged to the order, to the
 // order's executed shares.

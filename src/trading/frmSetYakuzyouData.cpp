@@ -59,6 +59,51 @@ QDateTime executionTime(const QDate &day)
                              : QDateTime(day, QTime(0, 0));
 }
 
+QString orderNumbers(const std::vector<PlacedOrder> &orders)
+{
+    QStringList numbers;
+    for (const PlacedOrder &order : orders)
+        numbers << QString::number(order.orderNo);
+    return numbers.join(u'/');
+}
+
+// Why the sale needs its order's number, so that the user knows which number to type.
+QString orderNumberNeededText(const SaleByHandFindings &findings)
+{
+    QString text;
+    const auto &open = findings.openOrders;
+    const auto &earlier = findings.earlierUnfilled;
+    if (open.size() > 1)
+        text += QStringLiteral("当日の売り注文が複数あり、どの注文の約定か決められません(注文番号:%1)。")
+                    .arg(orderNumbers(open));
+    else if (open.size() == 1 && earlier.empty())
+        text +=
+            QStringLiteral("当日の売り注文の残りの株数より多いため、その注文の約定とは決められません(注文番号:%1)。")
+                .arg(orderNumbers(open));
+    if (!earlier.empty())
+        text += QStringLiteral("前営業日の売り注文が全部約定しておらず、その約定の通知がまだ届くかもしれません"
+                               "(注文番号:%1)。")
+                    .arg(orderNumbers(earlier));
+    if (open.size() == 1 && !earlier.empty())
+        text += QStringLiteral("当日の売り注文もあります(注文番号:%1)。").arg(orderNumbers(open));
+    return text + QStringLiteral("約定した注文の注文番号を入力してください。");
+}
+
+// Whether the user says the sale is another execution than the notices already booked.
+bool anotherExecution(const std::vector<BookedNotice> &notices)
+{
+    QStringList booked;
+    for (const BookedNotice &notice : notices)
+        booked << QStringLiteral("%1 %2株")
+                      .arg(notice.executedAt.toString(QStringLiteral("yyyy/MM/dd hh:mm")))
+                      .arg(notice.shares);
+    const QString question = QStringLiteral("注文番号%1のこの株数の約定は約定通知で記帳済みです(約定日時 %2)。")
+                                 .arg(notices.front().orderNo)
+                                 .arg(booked.join(QStringLiteral("、"))) +
+                             QStringLiteral("同じ約定なら登録しません。別の約定として登録しますか?");
+    return ui::msgBox(question, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) == ui::vbYes;
+}
+
 } // namespace
 
 frmSetYakuzyouData::frmSetYakuzyouData(ui::FlexGrid &msfgOrder, QWidget *parent)
@@ -204,15 +249,31 @@ bool frmSetYakuzyouData::bookSale(qint64 number, const QString &code, const QStr
     sale.code = code;
     sale.shares = shares;
     sale.price = price;
-    QStringList log;
-    db::Transaction transaction(gcnDB);
-    ChargedTo charged;
-    const SaleByHand booked = bookSaleByHand(sale, number, sys::now(), log, &charged);
-    if (booked == SaleByHand::Booked)
-        endPriceRetests(charged);
-    transaction.commit();
-    for (const QString &line : std::as_const(log))
-        writeLog(glngLogFileNo, line);
+    SaleByHandFindings findings;
+    qint64 anotherThanUpTo = 0;
+    SaleByHand booked;
+    // Asked again when a notice of these shares was booked while the user answered.
+    for (;;) {
+        QStringList log;
+        db::Transaction transaction(gcnDB);
+        booked = bookSaleByHand(sale, number, sys::now(), log, &findings, anotherThanUpTo);
+        if (booked == SaleByHand::Booked)
+            endPriceRetests(findings.charged);
+        transaction.commit();
+        for (const QString &line : std::as_const(log))
+            writeLog(glngLogFileNo, line);
+        if (booked != SaleByHand::NoticeBooked)
+            break;
+        const QString entry = QStringLiteral("(予約番号:%1/約定株数:%2)").arg(number).arg(shares);
+        if (!anotherExecution(findings.bookedNotices)) {
+            writeLog(glngLogFileNo,
+                     QStringLiteral("★記帳済みの約定通知と同じ約定のため手入力の売約定を登録しない") + entry);
+            return false;
+        }
+        writeLog(glngLogFileNo,
+                 QStringLiteral("★記帳済みの約定通知とは別の約定として手入力の売約定を登録する") + entry);
+        anotherThanUpTo = findings.bookedNotices.back().rowid;
+    }
     switch (booked) {
     case SaleByHand::Booked:
         return true;
@@ -224,7 +285,9 @@ bool frmSetYakuzyouData::bookSale(qint64 number, const QString &code, const QStr
         refuse(QStringLiteral("約定株数"));
         return false;
     case SaleByHand::OrderNumberNeeded:
-        refuse(QStringLiteral("注文番号"));
+        ui::msgBox(orderNumberNeededText(findings), ui::vbOKOnly + ui::vbExclamation);
+        return false;
+    case SaleByHand::NoticeBooked:
         return false;
     case SaleByHand::BuyOut:
         ui::msgBox(QStringLiteral("予約番号") + QString::number(number) +

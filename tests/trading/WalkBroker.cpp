@@ -85,13 +85,22 @@ size_t WalkBroker::execute(size_t index, qint64 shares, int price, const QDateTi
 
 void WalkBroker::enter(size_t index, qint64 yoyakuNo, qint64 orderNo, const QDateTime &at)
 {
-    WalkFill &fill = m_fills[index];
-    fill.entered = true;
-    fill.enteredAt = at;
-    fill.enteredOrderNo = orderNo;
-    if (fill.ownOrder) {
-        fill.yoyakuNo = yoyakuNo;
-        fill.life = life(yoyakuNo);
+    enterTotal({index}, yoyakuNo, orderNo, at);
+}
+
+void WalkBroker::enterTotal(const std::vector<size_t> &fills, qint64 yoyakuNo, qint64 orderNo, const QDateTime &at)
+{
+    ++m_entries;
+    for (const size_t index : fills) {
+        WalkFill &fill = m_fills[index];
+        fill.entered = true;
+        fill.entry = m_entries;
+        fill.enteredAt = at;
+        fill.enteredOrderNo = orderNo;
+        if (fill.ownOrder) {
+            fill.yoyakuNo = yoyakuNo;
+            fill.life = life(yoyakuNo);
+        }
     }
 }
 
@@ -103,6 +112,7 @@ bool WalkBroker::ofPresentLife(const WalkFill &fill) const
 ExpectedBooks WalkBroker::expected(qint64 yoyakuNo) const
 {
     ExpectedBooks books;
+    std::map<int, HistoryRow> entries; // the lots of one entry make one history row
     for (const WalkFill &fill : m_fills) {
         if (fill.yoyakuNo != yoyakuNo || !ofPresentLife(fill))
             continue;
@@ -111,8 +121,15 @@ ExpectedBooks WalkBroker::expected(qint64 yoyakuNo) const
         (fill.buy ? books.bought : books.sold) += fill.shares;
         (fill.buy ? books.buyAmount : books.sellAmount) += fill.shares * fill.price;
         books.perOrder[{orderNo, side}] += fill.shares;
-        books.history.insert({orderNo, side, fill.shares, fill.price});
+        if (fill.entered) {
+            const qint64 before = std::get<2>(entries[fill.entry]);
+            entries[fill.entry] = {orderNo, side, before + fill.shares, fill.price};
+        } else {
+            books.history.insert({orderNo, side, fill.shares, fill.price});
+        }
     }
+    for (const auto &[entry, row] : entries)
+        books.history.insert(row);
     return books;
 }
 

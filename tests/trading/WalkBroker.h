@@ -46,6 +46,7 @@ struct WalkFill {
     int copiesDue = 0;       // its notice mails not yet in the mailbox
     bool noticeRead = false; // a pass read a copy of its notice
     bool entered = false;    // entered by hand on (yoyakuNo, life)
+    int entry = 0;           // the entry by hand it is part of; one entry may hold several lots
     QDateTime enteredAt;
     qint64 enteredOrderNo = 0;
     bool voided = false; // an own execution whose reservation life ended before it was entered
@@ -94,6 +95,8 @@ public:
 
     // The user entered the execution by hand on the reservation under `orderNo` at `at`.
     void enter(size_t fill, qint64 yoyakuNo, qint64 orderNo, const QDateTime &at);
+    // The user entered the executions of one order as one total, one history row.
+    void enterTotal(const std::vector<size_t> &fills, qint64 yoyakuNo, qint64 orderNo, const QDateTime &at);
 
     ExpectedBooks expected(qint64 yoyakuNo) const;
     // Whether an execution of the order was entered by hand on the reservation's present
@@ -109,6 +112,7 @@ private:
     bool ofPresentLife(const WalkFill &fill) const;
 
     qint64 m_nextOrderNo;
+    int m_entries = 0;
     std::vector<WalkOrder> m_orders;
     std::vector<WalkFill> m_fills;
     std::map<QString, qint64> m_held;

@@ -298,17 +298,21 @@ private:
     void night(bool averagingDown);
     void enterSomeSale();
     bool enterSale(size_t fill, bool typeNumber);
+    void enterLateSale(const QDate &executionDay);
+    void enterLotsAsTotal();
+    void enterBookedLotAgain();
     void ownSale();
     void settleByHand();
     void startAgain();
     bool dialogEntry(bool sale, const QString &code, qint64 shares, int price, qint64 number, qint64 orderNo,
-                     const QDate &day);
+                     const QDate &day, bool anotherFill = true);
 
     void compare();
     bool reconcile(const Row &row, const ExpectedBooks &expected, const NoticeResults &results);
     static std::map<std::pair<qint64, int>, qint64> bookedPerOrder(qint64 number);
     static std::multiset<HistoryRow> historyRows(qint64 number);
     void checkMarks(const NoticeResults &results);
+    void checkInView(const NoticeResults &results);
 
     unsigned m_seed;
     std::mt19937 m_random;
@@ -316,6 +320,8 @@ private:
     QString m_logPath;
     int m_mailSeq = 0;
     std::vector<size_t> m_inMailbox; // executions whose notice waits on the server
+    // The notices of executions entered by hand where nothing is uncertain: taken quietly.
+    std::set<QString> m_quietNotices;
     bool m_nightSincePass = false;
     QDateTime m_now{QDate(2026, 12, 7), QTime(9, 0)}; // a Monday
     std::map<QString, int> m_close;                   // the last stored close per stock
@@ -390,6 +396,10 @@ void Walk::step()
         settleByHand();
     else if (event < 88)
         startAgain();
+    else if (event < 91)
+        enterLotsAsTotal();
+    else if (event < 93)
+        enterBookedLotAgain();
 }
 
 // The order cycle sends what is due; the broker accepts it, or refuses a sell beyond the
@@ -500,6 +510,15 @@ void Walk::night(bool averagingDown)
         m_close[row.code] = close;
     }
     gdtLastKabukaDate = today;
+    // The user compares the day's orders with the broker's order page.
+    if (chance(50))
+        enterLotsAsTotal();
+    // The user enters a sale of the day after midnight, before the day change.
+    if (chance(25)) {
+        m_now = QDateTime(today.addDays(1), QTime(0, 30));
+        sys::setNow(m_now);
+        enterLateSale(today);
+    }
     QDate next = today.addDays(1);
     while (!isTradingDay(next))
         next = next.addDays(1);
@@ -508,6 +527,9 @@ void Walk::night(bool averagingDown)
     dayChangeReservation(m_now);
     if (averagingDown)
         checkNanpin(m_now, gdtLastKabukaDate, sysOD);
+    // Or the next morning.
+    if (chance(25))
+        enterLateSale(today);
     m_nightSincePass = true;
     m_split = {};
     if (chance(40))
@@ -547,9 +569,19 @@ bool Walk::enterSale(size_t index, bool typeNumber)
     const WalkFill f = m_broker.fills()[index];
     const Row &row = rowOf(f.code);
     bool entered = dialogEntry(true, f.code, f.shares, f.price, row.number, typeNumber ? f.orderNo : 0, f.at.date());
-    if (!entered && !typeNumber &&
-        MessageBoxRecorder::instance().texts().contains(QStringLiteral("注文番号を正しく入力してください。")))
+    const auto numberAskedFor = [] {
+        return !MessageBoxRecorder::instance()
+                    .texts()
+                    .filter(QStringLiteral("約定した注文の注文番号を入力してください。"))
+                    .isEmpty();
+    };
+    if (!entered && !typeNumber && numberAskedFor())
         entered = dialogEntry(true, f.code, f.shares, f.price, row.number, f.orderNo, f.at.date());
+    // The notice of an order's one whole fill, not read before the entry, is the entry without a doubt.
+    const auto order = std::find_if(m_broker.orders().begin(), m_broker.orders().end(),
+                                    [&f](const WalkOrder &o) { return o.orderNo == f.orderNo; });
+    if (entered && !f.ownOrder && !f.noticeRead && order->shares == f.shares)
+        m_quietNotices.insert(f.messageId());
     note(QStringLiteral("by hand: sale of %1 of %2order %3 on row %4%5")
              .arg(f.shares)
              .arg(f.ownOrder ? QStringLiteral("own ") : QString())
@@ -560,6 +592,106 @@ bool Walk::enterSale(size_t index, bool typeNumber)
     if (entered)
         m_broker.enter(index, row.number, f.orderNo, m_now);
     return entered;
+}
+
+// The user enters by hand a sale of the day that ended, whose notice has not come, under
+// its order's number with its execution day: after midnight or the next morning.
+void Walk::enterLateSale(const QDate &executionDay)
+{
+    std::vector<size_t> late;
+    for (size_t i = 0; i < m_broker.fills().size(); ++i) {
+        const WalkFill &f = m_broker.fills()[i];
+        if (!f.buy && !f.ownOrder && !f.entered && !f.noticeRead && f.at.date() == executionDay &&
+            f.life == m_broker.life(f.yoyakuNo))
+            late.push_back(i);
+    }
+    if (late.empty())
+        return;
+    note(QStringLiteral("the next morning:"));
+    enterSale(late[m_random() % late.size()], true);
+}
+
+// The user enters a filled sell order's lots as one total, as the broker's order page shows
+// it, before any of their notices was read: each notice is then a part of the entry.
+void Walk::enterLotsAsTotal()
+{
+    std::vector<std::vector<size_t>> orders;
+    for (const WalkOrder &order : m_broker.orders()) {
+        if (order.buy || order.yoyakuNo == 0 || order.remaining() > 0 || order.life != m_broker.life(order.yoyakuNo))
+            continue;
+        std::vector<size_t> lots;
+        bool untouched = true;
+        for (size_t i = 0; i < m_broker.fills().size(); ++i) {
+            const WalkFill &f = m_broker.fills()[i];
+            if (f.orderNo != order.orderNo)
+                continue;
+            lots.push_back(i);
+            untouched = untouched && !f.entered && !f.noticeRead;
+        }
+        if (untouched && lots.size() > 1)
+            orders.push_back(lots);
+    }
+    if (orders.empty())
+        return;
+    const std::vector<size_t> lots = orders[m_random() % orders.size()];
+    const WalkFill f = m_broker.fills()[lots.front()];
+    qint64 total = 0;
+    for (const size_t lot : lots)
+        total += m_broker.fills()[lot].shares;
+    const Row &row = rowOf(f.code);
+    const bool entered = dialogEntry(true, f.code, total, f.price, row.number, f.orderNo, f.at.date());
+    note(QStringLiteral("by hand: the %1 lots of order %2 as one sale of %3%4")
+             .arg(lots.size())
+             .arg(f.orderNo)
+             .arg(total)
+             .arg(entered ? QString()
+                          : QStringLiteral(" refused: ") + MessageBoxRecorder::instance().texts().join(u'|')));
+    if (!entered)
+        return;
+    m_broker.enterTotal(lots, row.number, f.orderNo, m_now);
+    for (const size_t lot : lots)
+        m_quietNotices.insert(m_broker.fills()[lot].messageId());
+}
+
+// The user enters again a lot whose notice was booked (the order list showed the order as
+// still open): the dialog names the booked notice and, answered with its default, books
+// nothing.
+void Walk::enterBookedLotAgain()
+{
+    const NoticeResults results = noticeResults(m_logPath);
+    std::vector<size_t> booked;
+    for (size_t i = 0; i < m_broker.fills().size(); ++i) {
+        const WalkFill &f = m_broker.fills()[i];
+        const auto seen = results.find(f.messageId());
+        if (f.buy || f.ownOrder || f.life != m_broker.life(f.yoyakuNo) || seen == results.end())
+            continue;
+        // The row still holds the lot's shares: the order looks open.
+        const Books held = BookFixture::books(f.yoyakuNo);
+        if (held.bought - held.sold < f.shares)
+            continue;
+        if (std::any_of(seen->second.begin(), seen->second.end(),
+                        [](const SavedNotice &notice) { return notice.result == kBooked; }))
+            booked.push_back(i);
+    }
+    if (booked.empty())
+        return;
+    const WalkFill f = m_broker.fills()[booked[m_random() % booked.size()]];
+    const Row &row = rowOf(f.code);
+    const Books before = BookFixture::books(row.number);
+    const bool entered = dialogEntry(true, f.code, f.shares, f.price, row.number, f.orderNo, f.at.date(), false);
+    const QStringList boxes = MessageBoxRecorder::instance().texts();
+    note(QStringLiteral("by hand again: sale of %1 of order %2 part %3: %4")
+             .arg(f.shares)
+             .arg(f.orderNo)
+             .arg(f.part)
+             .arg(boxes.join(u'|')));
+    EXPECT_FALSE(entered) << "a lot booked from its notice entered again";
+    EXPECT_EQ(BookFixture::books(row.number).sold, before.sold);
+    const bool refused = !boxes.filter(QStringLiteral("を正しく入力してください。")).isEmpty() ||
+                         !boxes.filter(QStringLiteral("買い注文の結果が出ていない")).isEmpty();
+    if (!refused) {
+        EXPECT_EQ(boxes.filter(QStringLiteral("約定通知で記帳済みです")).size(), 1) << boxes.join(u'|').toStdString();
+    }
 }
 
 // The user sells some of a row's shares by an order of their own; its notice names no
@@ -622,10 +754,15 @@ void Walk::startAgain()
 
 // An execution entered in "約定データ設定" as the user fills it in; true when accepted.
 bool Walk::dialogEntry(bool sale, const QString &code, qint64 shares, int price, qint64 number, qint64 orderNo,
-                       const QDate &day)
+                       const QDate &day, bool anotherFill)
 {
-    if (sale)
+    // Asked whether the sale is another fill than a notice booked with its shares, the user
+    // knows.
+    if (sale) {
         MessageBoxRecorder::instance().reset();
+        if (anotherFill)
+            MessageBoxRecorder::instance().queueAnswer(ui::vbYes);
+    }
     frmSetYakuzyouData dialog(m_msfgOrder);
     dialog.findChild<QComboBox *>(QStringLiteral("cmbSizyouCode"))->setCurrentText(QStringLiteral("東1"));
     dialog.findChild<QComboBox *>(QStringLiteral("cmbBaibai"))->setCurrentIndex(sale ? 1 : 0);
@@ -703,11 +840,11 @@ std::multiset<HistoryRow> Walk::historyRows(qint64 number)
 // What the books may lack of a sale order where a rule cannot tell, kept in view, which the
 // user then enters by hand after comparing the order with the broker's: a notice refused
 // because the sale went beyond the shares the books held at the time (a buy's notice came
-// later); a notice of an execution that a later entry by hand of its order may be, refused
-// (its second test after the night is ended, or it does not fit beside the entry) or taken
-// in doubt as the entry (another execution could have been it).
-// Anything else the books lack or hold too much of is a fault, a notice dropped in silence
-// too. True when the user entered something.
+// later); a notice refused for the split ex-date's price whose second test a sale of the row
+// entered by hand under no order ended (it may have been that sale); a notice of an execution that a later entry by
+// hand of its order may be, refused (its second test after the night is ended, or it does not fit beside the entry) or
+// taken in doubt as the entry (another execution could have been it). Anything else the books lack or hold too much of
+// is a fault, a notice dropped in silence too. True when the user entered something.
 bool Walk::reconcile(const Row &row, const ExpectedBooks &expected, const NoticeResults &results)
 {
     bool reconciled = false;
@@ -732,8 +869,9 @@ bool Walk::reconcile(const Row &row, const ExpectedBooks &expected, const Notice
                 });
             };
             const bool entryMayBeIt = m_broker.orderEntered(key.first, f.at);
-            if (!ofResult(kBooked, {}) && (ofResult(kRefused, QStringLiteral("保有株数")) ||
-                                           (entryMayBeIt && (ofResult(kRefused, {}) || ofResult(kTakenInDoubt, {})))))
+            if (!ofResult(kBooked, {}) &&
+                (ofResult(kRefused, QStringLiteral("保有株数")) || ofResult(kRefused, QStringLiteral("値幅制限")) ||
+                 (entryMayBeIt && (ofResult(kRefused, {}) || ofResult(kTakenInDoubt, {})))))
                 mayLack += f.shares;
         }
         if (lacking > mayLack)
@@ -773,6 +911,30 @@ void Walk::compare()
     }
     EXPECT_EQ(getKakuteiSoneki(QDateTime(QDate(2000, 1, 1), QTime(0, 0))), profit) << "the realised profit";
     checkMarks(results);
+    checkInView(results);
+}
+
+// The notices of entries by hand where nothing is uncertain (an order's one whole fill
+// entered before its notice was read, the lots of a filled order entered as one total) are
+// taken quietly; the notices kept in view are counted.
+void Walk::checkInView(const NoticeResults &results)
+{
+    int inView = 0;
+    for (const auto &[id, saved] : results) {
+        for (const SavedNotice &notice : saved)
+            inView += notice.result == kRefused || notice.result == kTakenInDoubt ? 1 : 0;
+    }
+    note(QStringLiteral("end: %1 notices kept in view").arg(inView));
+    for (const WalkFill &f : m_broker.fills()) {
+        const auto saved = results.find(f.messageId());
+        if (!m_quietNotices.contains(f.messageId()) || f.life != m_broker.life(f.yoyakuNo) || saved == results.end())
+            continue;
+        for (const SavedNotice &notice : saved->second) {
+            EXPECT_TRUE(notice.result == QStringLiteral("記帳済") || notice.result == QStringLiteral("重複"))
+                << f.messageId().toStdString() << " kept in view: " << notice.result.toStdString() << " "
+                << notice.reason.toStdString();
+        }
+    }
 }
 
 // Every saved mail has its mark, no second test is left once its day's prices are stored,
@@ -795,8 +957,10 @@ void Walk::checkMarks(const NoticeResults &results)
             for (const SavedNotice &notice : saved->second)
                 seen << notice.result + notice.reason;
         }
-        if (seen.filter(QStringLiteral("保有株数")).size() > 0)
-            continue; // refused beyond the shares held then, and entered by hand
+        // Refused beyond the shares held then, or for the split ex-date's price with its second
+        // test ended by a sale of the row entered by hand under no order: entered by hand.
+        if (seen.filter(QStringLiteral("保有株数")).size() > 0 || seen.filter(QStringLiteral("値幅制限")).size() > 0)
+            continue;
         EXPECT_EQ(seen.count(kBooked), 1) << f.messageId().toStdString() << ": " << seen.join(u',').toStdString();
         EXPECT_EQ(seen.count(QStringLiteral("重複")), seen.size() - 1)
             << f.messageId().toStdString() << ": " << seen.join(u',').toStdString();

@@ -374,7 +374,7 @@ protected:
         child<QComboBox>(*dialog, "cmbBaibai")->setCurrentText(QStringLiteral("売"));
     }
 
-    NoticeBooking bookTheRealNotice()
+    NoticeBooking bookTheRealNotice(qint64 shares = 300)
     {
         YakuzyouNotice notice;
         notice.executedAt = QDateTime(entered.date(), QTime(10, 30));
@@ -382,7 +382,7 @@ protected:
         notice.buy = false;
         notice.torihikiKubun = 1;
         notice.code = QStringLiteral("1234");
-        notice.shares = 300;
+        notice.shares = shares;
         notice.price = 1450;
         QStringList log;
         db::Transaction transaction(gcnDB);
@@ -444,6 +444,81 @@ TEST_F(SaleByHandTest, ASaleByHandWaitsForTheBuyOut)
                                                             "登録できません。買い注文の約定を先に登録してください。")});
         EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toString(), QStringLiteral("0"));
         EXPECT_TRUE(dialog->isVisible());
+    }
+}
+
+// A lot booked from its notice and entered again by hand, with its number or without: the
+// dialog names the notice booked and books nothing unless the user answers that it is
+// another fill, No being the default. Another share count is booked without a question.
+TEST_F(SaleByHandTest, ALotBookedFromItsNoticeIsEnteredAgainOnlyOnTheUsersWord)
+{
+    ASSERT_EQ(bookTheRealNotice(100).yoyakuNo, 7);
+    const QString question = QStringLiteral("注文番号777のこの株数の約定は約定通知で記帳済みです"
+                                            "(約定日時 2026/12/10 10:30 100株)。同じ約定なら登録しません。"
+                                            "別の約定として登録しますか?");
+    for (const QString &typed : {QStringLiteral("777"), QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        boxes.reset();
+        fill(QStringLiteral("東1"), QStringLiteral("1234"), QStringLiteral("100"), QStringLiteral("1450"),
+             QStringLiteral("7"), typed);
+        click(*dialog, "cmdSet");
+        EXPECT_EQ(boxes.texts(), QStringList{question});
+        ASSERT_EQ(boxes.calls().size(), 1);
+        EXPECT_EQ(boxes.calls()[0].style, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toString(), QStringLiteral("100"));
+        EXPECT_EQ(findPlacedOrder(777, entered.date())->executed, 100);
+    }
+
+    boxes.reset();
+    boxes.queueAnswer(ui::vbYes);
+    click(*dialog, "cmdSet");
+    EXPECT_EQ(boxes.texts(), QStringList{question});
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toString(), QStringLiteral("200"));
+    EXPECT_EQ(findPlacedOrder(777, entered.date())->executed, 200);
+
+    dialog = std::make_unique<frmSetYakuzyouData>(orders);
+    dialog->show();
+    child<QComboBox>(*dialog, "cmbBaibai")->setCurrentText(QStringLiteral("売"));
+    boxes.reset();
+    fill(QStringLiteral("東1"), QStringLiteral("1234"), QStringLiteral("50"), QStringLiteral("1450"),
+         QStringLiteral("7"), QStringLiteral("777"));
+    click(*dialog, "cmdSet");
+    EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toString(), QStringLiteral("250"));
+}
+
+// When the sale needs its order's number, the message says why and names the orders that
+// could take it.
+TEST_F(SaleByHandTest, TheOrderNumberIsAskedForWithItsReason)
+{
+    const struct {
+        const char *name;
+        PlacedOrder other;
+        QString text;
+    } cases[] = {
+        {"two open orders of the day",
+         {778, QDate(2026, 12, 10), 7, 2, 100, 0},
+         QStringLiteral("当日の売り注文が複数あり、どの注文の約定か決められません(注文番号:778/777)。"
+                        "約定した注文の注文番号を入力してください。")},
+        {"an order of the trading day before unfilled",
+         {776, QDate(2026, 12, 9), 7, 2, 300, 100},
+         QStringLiteral("前営業日の売り注文が全部約定しておらず、その約定の通知がまだ届くかもしれません"
+                        "(注文番号:776)。当日の売り注文もあります(注文番号:777)。"
+                        "約定した注文の注文番号を入力してください。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gcnDB.execute(QStringLiteral("delete from ttplacedorder where 注文番号 <> 777"));
+        ASSERT_TRUE(recordPlacedOrder(c.other));
+        boxes.reset();
+        fill(QStringLiteral("東1"), QStringLiteral("1234"), QStringLiteral("100"), QStringLiteral("1450"),
+             QStringLiteral("7"), {});
+        click(*dialog, "cmdSet");
+        EXPECT_EQ(boxes.texts(), QStringList{c.text});
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toString(), QStringLiteral("0"));
     }
 }
 

@@ -73,14 +73,15 @@ protected:
         return n;
     }
 
-    // The sale of `shares` the user enters at `entered`, the date as offered (the moment of
-    // entry), under the typed number (0: none).
-    static SaleByHand enter(qint64 orderNo, qint64 shares, const QDateTime &entered)
+    // The sale of `shares` the user enters at `entered` under the typed number (0: none),
+    // the date as offered (the moment of entry) or the execution day picked.
+    static SaleByHand enter(qint64 orderNo, qint64 shares, const QDateTime &entered, const QDate &executionDay = {})
     {
         sys::setNow(entered);
         QStringList log;
         db::Transaction transaction(gcnDB);
-        const SaleByHand result = bookSaleByHand(sale(orderNo, entered, shares), kRow, entered, log);
+        const QDateTime executedAt = executionDay.isValid() ? QDateTime(executionDay, QTime(0, 0)) : entered;
+        const SaleByHand result = bookSaleByHand(sale(orderNo, executedAt, shares), kRow, entered, log);
         transaction.commit();
         return result;
     }
@@ -206,6 +207,23 @@ TEST_F(SalesByHand, ANoticeIsTheEnteredSaleOnlyWhenItCanBe)
           noticeAt(11, 0, 50, kBooked)},
          150,
          kubunUriTyumon},
+        {"lots entered as one total: each notice is a part of it",
+         200,
+         {entryAt(10, 30, 777, 200), noticeAt(10, 0, 100, kEntered), noticeAt(10, 5, 100, kEntered)},
+         200,
+         kubunSyoriZumi},
+        {"lots of unequal shares entered as one total",
+         200,
+         {entryAt(10, 30, 0, 200), noticeAt(10, 0, 50, kEntered), noticeAt(10, 5, 100, kEntered),
+          noticeAt(10, 10, 50, kEntered)},
+         200,
+         kubunSyoriZumi},
+        {"lots entered as one total while the order has room for another fill",
+         300,
+         {entryAt(10, 30, 777, 200),
+          noticeAt(10, 0, 100, QStringLiteral("refused: 約定株数(100)が手入力の売約定の株数(200)と異なる"))},
+         200,
+         kubunUriTyumon},
         {"a sale by hand whose notice never comes", 300, {entryAt(10, 30, 0, 300)}, 300, kubunSyoriZumi},
         {"a partial sale by hand whose notice never comes", 300, {entryAt(10, 30, 0, 100)}, 100, kubunUriTyumon},
     };
@@ -330,4 +348,77 @@ TEST_F(SalesByHand, AnOlderFilesRowsAreBroughtToTodaysMeaning)
     EXPECT_EQ(notice(777, at(10, 0), 100), kEnteredInView);
     EXPECT_EQ(notice(777, at(11, 0), 100), kBooked);
     EXPECT_EQ(books().sold, 200);
+}
+
+// A sale entered the next morning, after midnight before the day change or after it, with
+// its execution day and its order's number, is charged to that order: the late notice of the
+// whole fill is the entry, taken quietly as on the same day. Where the order had room for
+// another fill, the notice is taken as the entry in view, as on the same day.
+TEST_F(SalesByHand, ASaleEnteredTheNextMorningIsChargedToItsOrder)
+{
+    const QDate nextDay = kDay.addDays(1);
+    const struct {
+        const char *name;
+        qint64 held;
+        qint64 filled;
+        QDateTime entered;
+        bool dayChanged;
+        QString outcome;
+        int state;
+    } cases[] = {
+        {"after midnight", 200, 200, at(0, 30, nextDay), false, kEntered, kubunSyoriZumi},
+        {"in the morning", 200, 200, at(9, 30, nextDay), true, kEntered, kubunSyoriZumi},
+        {"a part of the order filled", 200, 100, at(9, 30, nextDay), true, kEnteredInView, kubunKaiYakuzyou},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"ttresevation", "ttcontracthistory", "ttplacedorder"})
+            gcnDB.execute(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        sellOrderOut(c.held);
+        if (c.dayChanged)
+            dayChangeReservation(at(2, 0, nextDay));
+        EXPECT_EQ(enter(777, c.filled, c.entered, kDay), SaleByHand::Booked);
+        EXPECT_EQ(findPlacedOrder(777, kDay)->executed, c.filled);
+        sys::setNow(c.entered.addSecs(30 * 60));
+        EXPECT_EQ(notice(777, at(14, 0), c.filled), c.outcome);
+        EXPECT_EQ(books().sold, c.filled);
+        EXPECT_EQ(books().state, c.state);
+    }
+}
+
+// A sale by hand of the shares of a notice of its order already booked is not booked unless
+// the user said it is another fill than that notice; a sale of other shares is booked, and
+// an entry by hand is no notice.
+TEST_F(SalesByHand, ALotBookedFromItsNoticeIsNotBookedAgainByHand)
+{
+    sellOrderOut(300);
+    sys::setNow(at(10, 30));
+    EXPECT_EQ(notice(777, at(10, 0), 100), kBooked);
+    const auto enterAnother = [](qint64 typed, qint64 shares, const QDateTime &entered, qint64 anotherThanUpTo,
+                                 SaleByHandFindings &findings) {
+        QStringList log;
+        db::Transaction transaction(gcnDB);
+        const SaleByHand result =
+            bookSaleByHand(sale(typed, entered, shares), kRow, entered, log, &findings, anotherThanUpTo);
+        transaction.commit();
+        return result;
+    };
+    SaleByHandFindings findings;
+    for (const qint64 typed : {qint64(777), qint64(0)}) {
+        SCOPED_TRACE(typed);
+        findings = {};
+        EXPECT_EQ(enterAnother(typed, 100, at(10, 40), 0, findings), SaleByHand::NoticeBooked);
+        ASSERT_EQ(findings.bookedNotices.size(), 1U);
+        EXPECT_EQ(findings.bookedNotices[0].orderNo, 777);
+        EXPECT_EQ(findings.bookedNotices[0].executedAt, at(10, 0));
+        EXPECT_EQ(findings.bookedNotices[0].shares, 100);
+        EXPECT_EQ(books().sold, 100);
+        EXPECT_EQ(findPlacedOrder(777, kDay)->executed, 100);
+    }
+    EXPECT_EQ(enterAnother(777, 100, at(10, 45), findings.bookedNotices[0].rowid, findings), SaleByHand::Booked)
+        << "another fill, as the user said";
+    EXPECT_EQ(enter(777, 50, at(10, 50)), SaleByHand::Booked) << "other shares than the notice's";
+    EXPECT_EQ(enter(777, 50, at(10, 55)), SaleByHand::Booked) << "an entry by hand is no notice";
+    EXPECT_EQ(books().sold, 300);
+    EXPECT_EQ(books().state, int(kubunSyoriZumi));
 }
