@@ -72,6 +72,8 @@ void frmMain::buildControls()
     statusFont.setPointSize(statusFont.pointSize() + 4);
     lblRunStatus->setFont(statusFont);
     Label1 = ui::addLabel(picFrame1, QStringLiteral("Label1"), {}, ui::twipsRect(11800, 840, 1200, 255));
+    // It shows nothing and does nothing; where it lies over the run button, the button takes the press.
+    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     picFrame2 = ui::addPanel(client, QStringLiteral("picFrame2"), ui::twipsRect(0, 1215, 13185, 735));
     const QStringList titles{QStringLiteral("購入可能額"), QStringLiteral("持ち株合計"), QStringLiteral("合計"),

@@ -595,9 +595,15 @@ TEST_F(MainWindowLists, TopBarTextsStayClearOfEachOtherWhileRunning)
         }
     }
     EXPECT_TRUE(infoShortened) << "the whole information line is longer than its place";
-    for (const char *pressed : {"imgSupport", "lblSupport", "lblInfo"}) {
+    // Every point of the clickable controls takes the press: nothing lies over them.
+    for (const char *pressed : {"imgRun", "imgSupport", "lblSupport", "lblInfo"}) {
         const QLabel &target = label(pressed);
-        EXPECT_EQ(bar.childAt(target.geometry().center()), &target) << pressed;
+        const QRect place = target.geometry();
+        int missed = 0;
+        for (int x = place.left(); x <= place.right(); ++x)
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                missed += bar.childAt(x, y) != &target;
+        EXPECT_EQ(missed, 0) << pressed;
     }
 }
 
