@@ -6,6 +6,7 @@
 #include "platform/net/Inet.h"
 #include "platform/ui/BrowserView.h"
 #include "platform/ui/Chart2D.h"
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Timer.h"
@@ -30,6 +31,15 @@ QMenu *addPopup(QWidget *owner, const QString &name, const QString &caption, con
     return popup;
 }
 
+// A line of the top bar that the run writes on: shortened with "…" where it is longer than
+// its place.
+QLabel *addMessageLine(QWidget *parent, const QString &name, const QRect &twips)
+{
+    QLabel *line = ui::placeControl(new ui::ElidedLabel(parent), name, twips);
+    line->setText(QStringLiteral("メッセージ欄"));
+    return line;
+}
+
 } // namespace
 
 void frmMain::buildControls()
@@ -46,10 +56,8 @@ void frmMain::buildControls()
     imgLogo = ui::addLabel(picFrame1, QStringLiteral("imgLogo"), {}, ui::twipsRect(1200, 120, 2400, 975));
     ui::addLabel(picFrame1, QStringLiteral("lblTitle_5"), QStringLiteral("インフォメーション"),
                  ui::twipsRect(3720, 120, 2000, 255));
-    lblInfo = ui::addLabel(picFrame1, QStringLiteral("lblInfo"), QStringLiteral("メッセージ欄"),
-                           ui::twipsRect(3720, 420, 5400, 255));
-    lblMsg = ui::addLabel(picFrame1, QStringLiteral("lblMsg"), QStringLiteral("メッセージ欄"),
-                          ui::twipsRect(3720, 780, 5400, 255));
+    lblInfo = addMessageLine(picFrame1, QStringLiteral("lblInfo"), ui::twipsRect(3720, 420, 5400, 255));
+    lblMsg = addMessageLine(picFrame1, QStringLiteral("lblMsg"), ui::twipsRect(3720, 780, 5400, 255));
     imgSupport = ui::addLabel(picFrame1, QStringLiteral("imgSupport"), {}, ui::twipsRect(9300, 120, 375, 375));
     lblSupport = ui::addLabel(picFrame1, QStringLiteral("lblSupport"), QStringLiteral("サポートサイトへ"),
                               ui::twipsRect(9720, 180, 1600, 255));
@@ -64,6 +72,8 @@ void frmMain::buildControls()
     statusFont.setPointSize(statusFont.pointSize() + 4);
     lblRunStatus->setFont(statusFont);
     Label1 = ui::addLabel(picFrame1, QStringLiteral("Label1"), {}, ui::twipsRect(11800, 840, 1200, 255));
+    // It shows nothing and does nothing; where it lies over the run button, the button takes the press.
+    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     picFrame2 = ui::addPanel(client, QStringLiteral("picFrame2"), ui::twipsRect(0, 1215, 13185, 735));
     const QStringList titles{QStringLiteral("購入可能額"), QStringLiteral("持ち株合計"), QStringLiteral("合計"),

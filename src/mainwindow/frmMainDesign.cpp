@@ -109,7 +109,11 @@ void frmMain::initDesign()
     msfgOrder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The info panel lies over the upper edge of the main area.
     picFrame3->raise();
-    // Captions beside the pictures of the top bar and the lines of the info panel.
+    // Captions beside the pictures of the top bar and the lines of the info panel. The
+    // information line stops short of the dates; the message line has the band under the
+    // logo and the support picture to itself, up to the run state.
+    lblInfo->setGeometry(ui::twipsRect(3720, 420, 4200, 255));
+    lblMsg->setGeometry(ui::twipsRect(330, 1185, 7590, 255));
     lblSupport->setGeometry(ui::twipsRect(6120, 810, 1600, 255));
     lblMaxDate->setGeometry(ui::twipsRect(8040, 360, 3000, 255));
     lblDate->setGeometry(ui::twipsRect(8040, 660, 3000, 255));

@@ -7,6 +7,7 @@
 #include "mainwindow/modRun.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/Timer.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -499,6 +501,110 @@ TEST_F(MainWindowLists, RefusedNoticesStayOnTheInformationLineUntilItIsPressed)
     readNoticeMails(run());
     EXPECT_EQ(label("lblInfo").text(), QString());
     EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
+// The text a label draws: a line's shortened text, else its caption.
+QString shownText(const QLabel &label)
+{
+    const auto *line = qobject_cast<const ui::ElidedLabel *>(&label);
+    return line ? line->shownText() : label.text();
+}
+
+// Where a top-bar control draws: a picture fills its place; a caption takes the advance of
+// the text it shows, placed by its alignment, in its parent's coordinates.
+QRect drawnArea(const QLabel &label)
+{
+    if (!label.pixmap().isNull())
+        return label.geometry();
+    const QFontMetrics metrics = label.fontMetrics();
+    const QSize size(metrics.horizontalAdvance(shownText(label)), metrics.height());
+    return QStyle::alignedRect(label.layoutDirection(), label.alignment(), size, label.contentsRect())
+        .translated(label.pos());
+}
+
+// The top bar while the program runs, with the longest texts the run writes on the message
+// and information lines: no text lies over another control, each caption stays inside its
+// place, the two lines show whole or shortened with "…" and keep the whole text, and the
+// support picture, its caption and the information line still take their presses.
+TEST_F(MainWindowLists, TopBarTextsStayClearOfEachOtherWhileRunning)
+{
+    copyPictures();
+    storeRefusal("a.eml", nullptr);
+    gcnDB.execute(QStringLiteral("insert into ttmailprocessed (ファイル名, 結果, 処理日付) values ('b.eml',"
+                                 " '記帳済要確認', '2026-12-09 09:30:00')"));
+    addReservation({.予約番号 = 12345, .銘柄コード = QStringLiteral("1001"), .エラーコード = qint64(etrErrNoShares)});
+    load();
+    label("lblRunStatus").setText(kRunning);
+    // The whole information line as the run composes it: the mailbox's word, the refused
+    // orders, then the screening's verdict.
+    run().refusedOrdersInfo = refusedOrdersInfoText();
+    run().screeningInfo = QStringLiteral("現在、推奨銘柄はありません");
+    run().mailboxInfo.clear();
+    readNoticeMails(run());
+    const QString wholeInfo = label("lblInfo").text();
+    ASSERT_TRUE(wholeInfo.startsWith(QStringLiteral("注文と合わない約定通知")) &&
+                wholeInfo.endsWith(QStringLiteral("現在、推奨銘柄はありません")))
+        << wholeInfo.toStdString();
+    const QString infos[] = {wholeInfo, QStringLiteral("現在、推奨銘柄はありません"),
+                             QStringLiteral("最新データを取得できなかったため、本日の新規買い注文は準備しません")};
+    const QString messages[] = {
+        QStringLiteral("停止を受け付けました。処理中の注文が終わり次第停止します。"),
+        QStringLiteral("09:05:約定通知メールの処理を開始しています。"),
+        QStringLiteral("09:05:注文番号20261210123456の約定通知を処理しています。"),
+        QStringLiteral("09:05:予約番号12345の注文を処理しています。"),
+        QStringLiteral("残高を取得しています。"),
+        QStringLiteral("9999の株価情報を表示しています"),
+    };
+    auto &bar = control<QFrame>("picFrame1");
+    auto &lblInfo = control<ui::ElidedLabel>("lblInfo");
+    auto &lblMsg = control<ui::ElidedLabel>("lblMsg");
+    bool infoShortened = false;
+    for (const QString &info : infos) {
+        for (const QString &message : messages) {
+            SCOPED_TRACE(message.toStdString() + " / " + info.toStdString());
+            lblInfo.setText(info);
+            lblInfo.setToolTip(info);
+            lblMsg.setText(message);
+            QList<const QLabel *> drawing;
+            for (const QLabel *control : bar.findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+                if (control->isVisibleTo(&bar) && (!control->pixmap().isNull() || !control->text().isEmpty()))
+                    drawing << control;
+            }
+            for (const QLabel *control : drawing) {
+                if (control->pixmap().isNull()) {
+                    EXPECT_TRUE(control->geometry().contains(drawnArea(*control)))
+                        << control->objectName().toStdString();
+                }
+                for (const QLabel *other : drawing) {
+                    if (other != control) {
+                        EXPECT_FALSE(drawnArea(*control).intersects(drawnArea(*other)))
+                            << control->objectName().toStdString() << " over " << other->objectName().toStdString();
+                    }
+                }
+            }
+            // The message line's band has room for every message in full.
+            EXPECT_EQ(lblMsg.shownText(), message);
+            const QString shownInfo = lblInfo.shownText();
+            if (shownInfo != info) {
+                infoShortened = true;
+                EXPECT_TRUE(shownInfo.endsWith(u'…') && info.startsWith(shownInfo.chopped(1)))
+                    << shownInfo.toStdString();
+            }
+            EXPECT_EQ(lblInfo.text(), info);
+            EXPECT_EQ(lblInfo.toolTip(), info);
+        }
+    }
+    EXPECT_TRUE(infoShortened) << "the whole information line is longer than its place";
+    // Every point of the clickable controls takes the press: nothing lies over them.
+    for (const char *pressed : {"imgRun", "imgSupport", "lblSupport", "lblInfo"}) {
+        const QLabel &target = label(pressed);
+        const QRect place = target.geometry();
+        int missed = 0;
+        for (int x = place.left(); x <= place.right(); ++x)
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                missed += bar.childAt(x, y) != &target;
+        EXPECT_EQ(missed, 0) << pressed;
+    }
 }
 
 // An execution entered by hand ends the second test of the notices refused for their price

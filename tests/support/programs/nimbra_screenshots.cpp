@@ -2,8 +2,10 @@
 //
 //   nimbra_screenshots --images build/bin/Images --out docs
 //
-// Lays out the demo (support/DemoMarket.h) in a temporary folder, starts the program there
-// offscreen on the demo's clock, lets the first minute of the session pass, and saves
+// Lays out the demo (support/DemoMarket.h) in a temporary folder, in real mode against the
+// fake broker, starts the program there offscreen on the demo's clock, lets the first minute
+// of the session pass and the run go on until its message line tells what it is doing (the
+// day's first order on its way to the broker), and saves
 // <out>/main-orders.png (the order list with the held position's chart),
 // <out>/main-results.png (the results by date with the monthly profit chart) and
 // <out>/backtest.png (the back-test window after a run over its offered dates).
@@ -47,6 +49,18 @@ int rowOf(const ui::FlexGrid &grid, const QString &code)
     return 0;
 }
 
+// Moves the clock on in small steps until the run writes on its message line (an order on
+// its way to the broker), so that the pictures show the top bar at work; false when
+// nothing was written before `until`.
+bool runUntilMessage(sys::SimulatedClock &clock, const QLabel &message, const QDateTime &until)
+{
+    for (QDateTime at = clock.current(); message.text().isEmpty() && at < until;) {
+        at = at.addSecs(5);
+        clock.runUntil(at);
+    }
+    return !message.text().isEmpty();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -69,13 +83,17 @@ int main(int argc, char **argv)
         emptyDemoDirectory(dir);
         DemoSites sites(dir, start.date());
         sites.start();
-        const QString held = layOutDemo(dir, sites, args->values.value(QStringLiteral("--images")), false);
+        const QString held = layOutDemo(dir, sites, args->values.value(QStringLiteral("--images")), true);
         sys::SimulatedClock clock(start);
         const RunningProgram program = Main();
         if (!program.mainWindow)
             return 1;
         clock.runUntil(start.addSecs(90));
         frmMain &window = *program.mainWindow;
+        if (!runUntilMessage(clock, *window.findChild<QLabel *>(QStringLiteral("lblMsg")), start.addSecs(30 * 60))) {
+            std::fprintf(stderr, "the run wrote no message in its first half hour\n");
+            return 1;
+        }
 
         bool saved = true;
         auto &orders = *window.findChild<ui::FlexGrid *>(QStringLiteral("msfgOrder"));
