@@ -8,6 +8,7 @@
 #include "core/modRegistryGet.h"
 #include "mainwindow/frmMain.h"
 #include "marketdata/UnfinishedCalculation.h"
+#include "marketdata/frmCalcCarryOn.h"
 #include "marketdata/frmVrCalc.h"
 #include "marketdata/modKabukaKikan.h"
 #include "platform/settings/SettingsStore.h"
@@ -131,8 +132,10 @@ RunningProgram Main()
         writeLog(glngLogFileNo, QStringLiteral("全データ再計算"));
         frmVrCalc().exec();
     }
-    // A recalculation that the last run's end cut short, before anything reads the indicators.
-    finishUnfinishedCalculation(sys::endRequested);
+    // A recalculation that the last run's end cut short, before anything reads the indicators;
+    // after a request to end, it is left for the next start.
+    if (const std::optional<IndicatorCalculation> left = unfinishedCalculation(); left && !sys::endRequested())
+        frmCalcCarryOn(*left).exec();
 
     writeLog(glngLogFileNo, QStringLiteral("メイン画面起動"));
     program.mainWindow = std::make_unique<frmMain>(true);

@@ -63,20 +63,19 @@ void storeMark(const QString &text)
         writeProgramLog(QStringLiteral("***株価情報の計算の記録を保存できませんでした"));
 }
 
-// "2024/01/04～2024/03/29 全銘柄", or the stock's code and market in place of 全銘柄.
-QString describe(const IndicatorCalculation &c)
-{
-    const QString code = text::trimSpaces(c.code);
-    return text::formatYmdSlash(c.firstDay) + u'～' + text::formatYmdSlash(c.lastDay) + u' ' +
-           (code.isEmpty() ? QStringLiteral("全銘柄") : code + u' ' + c.market);
-}
-
 } // namespace
+
+QString describeCalculation(const IndicatorCalculation &calculation)
+{
+    const QString code = text::trimSpaces(calculation.code);
+    return text::formatYmdSlash(calculation.firstDay) + u'～' + text::formatYmdSlash(calculation.lastDay) + u' ' +
+           (code.isEmpty() ? QStringLiteral("全銘柄") : code + u' ' + calculation.market);
+}
 
 void leaveCalculationForNextStart(const IndicatorCalculation &calculation)
 {
     storeMark(markText(calculation));
-    writeProgramLog(QStringLiteral("株価情報の計算(") + describe(calculation) +
+    writeProgramLog(QStringLiteral("株価情報の計算(") + describeCalculation(calculation) +
                     QStringLiteral(")は次回の起動時に行います"));
 }
 
@@ -108,14 +107,12 @@ std::optional<IndicatorCalculation> unfinishedCalculation()
     return calculation;
 }
 
-void finishUnfinishedCalculation(const std::function<bool()> &stopRequested)
+void carryOnCalculation(const IndicatorCalculation &calculation, QLabel *progress,
+                        const std::function<bool()> &stopRequested)
 {
-    const std::optional<IndicatorCalculation> calculation = unfinishedCalculation();
-    if (!calculation)
-        return;
-    writeProgramLog(QStringLiteral("中断された株価情報の計算(") + describe(*calculation) +
+    writeProgramLog(QStringLiteral("中断された株価情報の計算(") + describeCalculation(calculation) +
                     QStringLiteral(")を行います"));
-    switch (runMarkedCalculation(*calculation, nullptr, stopRequested)) {
+    switch (runMarkedCalculation(calculation, progress, stopRequested)) {
     case CalcOutcome::Done:
         writeProgramLog(QStringLiteral("中断された株価情報の計算を終えました"));
         break;

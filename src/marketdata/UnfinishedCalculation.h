@@ -40,7 +40,11 @@ void leaveCalculationForNextStart(const IndicatorCalculation &calculation);
 // The calculation an earlier run of the program left unfinished, if any.
 std::optional<IndicatorCalculation> unfinishedCalculation();
 
-// Runs the calculation an earlier run left unfinished, with its periods, and logs it; a
-// request to end the program stops it again and leaves it for the next start. Nothing when
-// none was left.
-void finishUnfinishedCalculation(const std::function<bool()> &stopRequested);
+// "2024/01/04～2024/03/29 全銘柄", or the stock's code and market in place of 全銘柄.
+QString describeCalculation(const IndicatorCalculation &calculation);
+
+// Runs `calculation`, which an earlier run left unfinished, with its periods and logs it,
+// its progress in `progress` (none when null); when `stopRequested` stops it again, it is
+// left for the next start.
+void carryOnCalculation(const IndicatorCalculation &calculation, QLabel *progress,
+                        const std::function<bool()> &stopRequested);

@@ -274,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(EachSignal, OpenedDuringMailRead, testing::ValuesIn(bot
 // "計算設定" opened from the back-test window: its recalculation of every stock with a
 // changed short average, and the program's end at a moment of it, then a second start.
 // Whatever the moment, every stock stands on one set of periods after the second start,
-// and the periods the window's own close would store are stored.
+// and the periods the window's own close would store are stored. A cut recalculation is
+// carried on by the second start in a window of its own that shows its progress.
 class CalcSettings : public EndInsideWork {
 protected:
     static constexpr int kStocks = 1500;
@@ -419,8 +420,20 @@ TEST_P(CalcSettings, EveryStockStandsOnOneShortPeriodAfterTheNextStart)
             << "stored as the window's own close stores it";
     }
 
+    // The carry-on is on the screen with its progress while it runs, its mark still set.
+    bool carryOnShown = false;
+    when(
+        [] {
+            const QDialog *carryOn = activeModal("frmCalcCarryOn");
+            return carryOn && carryOn->findChild<QLabel *>(QStringLiteral("lblMsg"))
+                                  ->text()
+                                  .endsWith(QStringLiteral("を計算中です"));
+        },
+        [&carryOnShown] { carryOnShown = !storedSettings().value(QStringLiteral("UnfinishedCalc")).isEmpty(); });
     ASSERT_EQ(runSecondStart(), 0);
 
+    EXPECT_EQ(carryOnShown, cut);
+    EXPECT_EQ(storedSettings().value(QStringLiteral("UnfinishedCalc")), QString()) << "the mark is cleared";
     EXPECT_EQ(stocksByShortPeriod(), (std::map<int, int>{{kNewShort, kStocks}}));
     EXPECT_EQ(storedSettings().value(QStringLiteral("RCIS")), QStringLiteral("7")) << "a period the start keeps";
     EXPECT_EQ(logLines().contains(QStringLiteral("中断された株価情報の計算を終えました")), cut);

@@ -2,11 +2,14 @@
 // logout, a shutdown or `kill` sends it, SIGINT from Ctrl-C, SIGHUP from a closed
 // terminal) at each moment of its life: it ends as closing its window does, once what runs
 // has stopped by its own stop, broker left, database backed up, log closed, locks given
-// back, exit code 0, and nothing new is begun after the request. A second request ends it
-// at once.
+// back, exit code 0, and nothing new is begun after the request. Signals within the first
+// seconds of the request (SIGHUP right after SIGTERM, as the init system sends them) are that
+// same request; one repeated later, at a close held up, ends it at once.
 #include "core/modRegistry.h"
+#include "platform/db/Connection.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sys/InstanceLock.h"
+#include "platform/sys/TerminationRequests.h"
 #include "support/FakeBrokerSite.h"
 #include "support/FakePop3Server.h"
 #include "support/FakeQuoteSite.h"
@@ -113,13 +116,16 @@ protected:
         ASSERT_TRUE(idle);
     }
     void signal(int number) const { ASSERT_EQ(::kill(pid_t(program.processId()), number), 0); }
-    // Sends the request and waits for the program's end (fatal when it does not come); expects
-    // a normal exit, code 0. `tookMs`: the time from the signal to the exit.
-    void endBySignal(int number, qint64 &tookMs)
+    // Sends the request (`number`, then at once `followedBy` unless 0) and waits for the
+    // program's end (fatal when it does not come); expects a normal exit, code 0. `tookMs`:
+    // the time from the signal to the exit.
+    void endBySignal(int number, qint64 &tookMs, int followedBy = 0)
     {
         QElapsedTimer ending;
         ending.start();
         signal(number);
+        if (followedBy != 0)
+            signal(followedBy);
         ASSERT_TRUE(program.waitForFinished(30000));
         tookMs = ending.elapsed();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -169,19 +175,40 @@ TEST_F(SystemEnd, TermEndsTheRunInTheOrderOfTheWindowsClose)
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("バックアップ完了("))) << lines.last().toStdString();
 }
 
-TEST_F(SystemEnd, ASecondRequestEndsItAtOnce)
+// Another program holds the working database, so the close's backup waits for it. The hang-up
+// right after the request is that same request; the user's Ctrl-C once the close has had its
+// time ends the program at once, leaving no part of a backup behind.
+TEST_F(SystemEnd, ARequestRepeatedAtACloseHeldUpEndsItAtOnce)
 {
-    // The first request waits for the page in hand of a slow site.
-    site.setTimeoutDelay(3000ms);
-    site.setFailure(FakeQuoteSite::Failure::Timeout);
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return site.requestCount() > 0; }, 60000));
+    ASSERT_NO_FATAL_FAILURE(startRunning());
+    // The run's first web tick has written the capital: the close reads nothing before its
+    // backup.
+    ASSERT_TRUE(logged(QStringLiteral("etrClose実行開始"), 60000));
+    ASSERT_NO_FATAL_FAILURE(waitUntilIdle());
+    db::Connection other;
+    other.open(path(QStringLiteral("Nimbra.mdb")));
+    other.executeScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+    const auto backupParts = [this] {
+        return QDir(dir()).entryList({QStringLiteral("Nimbra[1-7].mdb.*")}, QDir::Files);
+    };
     signal(SIGTERM);
+    signal(SIGHUP);
     ASSERT_TRUE(logged(QStringLiteral("システムから終了を要求されました"), 10000));
-    signal(SIGTERM);
+    // The handler took the request before the log line was written: from here the window
+    // is measured on the program's own clock too.
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !backupParts().isEmpty(); }, 30000)) << "the backup waits";
+    const qint64 windowMs = std::chrono::milliseconds(sys::kSameRequestWindow).count();
+    QTest::qWait(int(std::max<qint64>(0, windowMs + 1000 - sinceRequest.elapsed())));
+    ASSERT_EQ(program.state(), QProcess::Running) << "held up, not ended by the repeats";
+
+    signal(SIGINT);
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << "ended by the signal itself";
     EXPECT_TRUE(backups().isEmpty());
+    EXPECT_TRUE(backupParts().isEmpty()) << backupParts().join(u' ').toStdString();
+    EXPECT_EQ(logLines().count(QStringLiteral("システムから終了を要求されました")), 1);
 }
 
 // `nohup` starts the program with SIGHUP ignored, so that it outlives its terminal: the
@@ -203,16 +230,26 @@ TEST_F(SystemEnd, AStartUnderNohupKeepsTheHangUpIgnored)
 // The moments of the program's life at which the request comes, and each signal.
 enum class Moment { SecondStart, Splash, LoginDialog, StartUpDownload, Idle };
 
+// `followedBy`: a second signal sent at once after the first (the init system's SIGHUP
+// after its SIGTERM), or 0.
 struct EndCase {
     Moment moment;
     int signal;
+    int followedBy = 0;
 };
+
+const char *signalName(int signal)
+{
+    return signal == SIGTERM ? "Term" : signal == SIGINT ? "Int" : "Hup";
+}
 
 std::string nameOf(const EndCase &c)
 {
     static const char *const moments[] = {"SecondStart", "Splash", "LoginDialog", "StartUpDownload", "Idle"};
-    const char *signal = c.signal == SIGTERM ? "Term" : c.signal == SIGINT ? "Int" : "Hup";
-    return std::string(moments[int(c.moment)]) + signal;
+    std::string name = std::string(moments[int(c.moment)]) + signalName(c.signal);
+    if (c.followedBy != 0)
+        name += std::string("Then") + signalName(c.followedBy);
+    return name;
 }
 
 std::string caseName(const testing::TestParamInfo<EndCase> &info)
@@ -279,7 +316,7 @@ TEST_P(EndAtEachMoment, EndsInOrderAndBeginsNothingNew)
     const qsizetype brokerRequestsBefore = broker.requests().size();
     // The stop waits at most for the page in hand; the rest is the close and its backup.
     qint64 tookMs = 0;
-    ASSERT_NO_FATAL_FAILURE(endBySignal(GetParam().signal, tookMs));
+    ASSERT_NO_FATAL_FAILURE(endBySignal(GetParam().signal, tookMs, GetParam().followedBy));
     EXPECT_LT(tookMs, 15000);
 
     EXPECT_FALSE(QFile::exists(settingsLock())) << "the settings' lock is given back";
@@ -298,6 +335,7 @@ TEST_P(EndAtEachMoment, EndsInOrderAndBeginsNothingNew)
     if (databasesOpen) {
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.last().startsWith(QStringLiteral("バックアップ完了("))) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.count(QStringLiteral("システムから終了を要求されました")), 1);
     } else {
         EXPECT_TRUE(lines.isEmpty()) << "the second start opens no log";
     }
@@ -312,6 +350,8 @@ std::vector<EndCase> everyMomentAndSignal()
          {Moment::SecondStart, Moment::Splash, Moment::LoginDialog, Moment::StartUpDownload, Moment::Idle})
         for (const int signal : {SIGTERM, SIGINT, SIGHUP})
             cases.push_back({moment, signal});
+    for (const Moment moment : {Moment::Splash, Moment::StartUpDownload, Moment::Idle})
+        cases.push_back({moment, SIGTERM, SIGHUP});
     return cases;
 }
 
@@ -330,8 +370,7 @@ struct SlowPeerCase {
 
 std::string nameOf(const SlowPeerCase &c)
 {
-    const char *signal = c.signal == SIGTERM ? "Term" : c.signal == SIGINT ? "Int" : "Hup";
-    return std::string(c.peer == SlowPeer::QuoteSite ? "SlowQuoteSite" : "SlowMailbox") + signal;
+    return std::string(c.peer == SlowPeer::QuoteSite ? "SlowQuoteSite" : "SlowMailbox") + signalName(c.signal);
 }
 
 void PrintTo(const SlowPeerCase &c, std::ostream *out)

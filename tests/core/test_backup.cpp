@@ -66,8 +66,9 @@ TEST_F(Backup, FailedCopyLeavesNothingBehind)
     EXPECT_FALSE(QDir(path(QStringLiteral("missing"))).exists());
 }
 
-// A second request to end the program ends it at once, also while a backup is being
-// built: the backup's part goes with it, so a backup is a whole file or none.
+// A request repeated once the close has had its time ends the program at once, also while
+// a backup is being built: the backup's part goes with it, so a backup is a whole file or
+// none.
 TEST_F(Backup, AProgramEndedAtOnceDuringTheCopyLeavesNoPart)
 {
     gcnDB.executeScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
@@ -83,10 +84,9 @@ TEST_F(Backup, AProgramEndedAtOnceDuringTheCopyLeavesNoPart)
             std::thread requester([&copies] {
                 while (copies().isEmpty())
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                for (int request = 0; request < 2; ++request) {
-                    ::kill(::getpid(), SIGTERM);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                }
+                ::kill(::getpid(), SIGTERM);
+                std::this_thread::sleep_for(sys::kSameRequestWindow + std::chrono::seconds(1));
+                ::kill(::getpid(), SIGTERM);
             });
             requester.detach();
             db::backupDatabase(gcnDB, target);

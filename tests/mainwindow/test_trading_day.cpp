@@ -8,6 +8,7 @@
 #include "marketdata/modKabuka.h"
 #include "platform/db/Connection.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/TerminationRequests.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Timer.h"
 #include "screening/ScreeningRandom.h"
@@ -24,6 +25,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -119,14 +123,16 @@ TEST_F(TradingDay, AnAcceptanceRepeatingAnOrderNumberIsNotBelieved)
 }
 
 // The acceptance page of an order has been read, and its result waits for the next web
-// tick, when the window closes: by the system's request to end the program, or by the
-// user's close answered "はい". Either way the order is stored as placed, with the broker's
-// number, and not left in doubt.
-enum class Close { SystemRequest, CloseBoxAnsweredYes };
+// tick, when the window closes: by the system's request to end the program (also as a
+// machine's shutdown sends it, SIGTERM and at once SIGHUP), or by the user's close answered
+// "はい". Either way the order is stored as placed, with the broker's number, and not left in
+// doubt.
+enum class Close { SystemRequest, TermThenHangUp, CloseBoxAnsweredYes };
 
 std::string nameOf(Close close)
 {
-    return close == Close::SystemRequest ? "SystemRequest" : "CloseBoxAnsweredYes";
+    static const char *const names[] = {"SystemRequest", "TermThenHangUp", "CloseBoxAnsweredYes"};
+    return names[int(close)];
 }
 
 void PrintTo(Close close, std::ostream *out)
@@ -157,6 +163,14 @@ TEST_P(ClosedAfterTheAcceptance, StoresTheOrderWithItsNumber)
 
     if (GetParam() == Close::SystemRequest) {
         EXPECT_TRUE(window().unloadWithoutQuestions());
+    } else if (GetParam() == Close::TermThenHangUp) {
+        const sys::TerminationRequests requests;
+        bool unloaded = false;
+        QObject::connect(&requests, &sys::TerminationRequests::requested,
+                         [this, &unloaded] { unloaded = window().unloadWithoutQuestions(); });
+        std::raise(SIGTERM);
+        std::raise(SIGHUP);
+        EXPECT_TRUE(QTest::qWaitFor([&unloaded] { return unloaded; }, 10000));
     } else {
         MessageBoxRecorder::instance().queueAnswer(ui::vbYes);
         window().close();
@@ -173,7 +187,7 @@ TEST_P(ClosedAfterTheAcceptance, StoresTheOrderWithItsNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachClose, ClosedAfterTheAcceptance,
-                         testing::Values(Close::SystemRequest, Close::CloseBoxAnsweredYes),
+                         testing::Values(Close::SystemRequest, Close::TermThenHangUp, Close::CloseBoxAnsweredYes),
                          [](const testing::TestParamInfo<Close> &param) { return nameOf(param.param); });
 
 } // namespace

@@ -243,7 +243,7 @@ TEST_F(ImportWindowsTest, RedownloadStopsAfterTheStockDayInHand)
     EXPECT_EQ(left->lastDay, QDate(2007, 3, 28));
     ASSERT_GT(rowCount(), 0);
     EXPECT_EQ(calculatedRows(), 0);
-    finishUnfinishedCalculation([] { return false; });
+    carryOnCalculation(*left, nullptr, [] { return false; });
     EXPECT_EQ(calculatedRows(), rowCount());
 }
 

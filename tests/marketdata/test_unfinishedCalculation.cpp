@@ -5,9 +5,14 @@
 #include "core/modGlobal.h"
 #include "core/modLog.h"
 #include "marketdata/UnfinishedCalculation.h"
+#include "marketdata/frmCalcCarryOn.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/ControlArray.h"
 #include "support/ProgramDirFixture.h"
 #include "support/SettingsTestSupport.h"
+
+#include <QLabel>
+#include <QTimer>
 
 #include <numeric>
 
@@ -87,47 +92,54 @@ TEST_F(UnfinishedCalculationTest, AStoppedRunIsFinishedByTheNextStartWithItsPeri
 
     // The next start, its periods reset: a request to end at once leaves it for the one after.
     setPeriods(defaultPeriods());
-    finishUnfinishedCalculation([] { return true; });
+    carryOnCalculation(*left, nullptr, [] { return true; });
     EXPECT_EQ(shortPeriods(), std::vector<int>({3, 5, 5}));
     ASSERT_TRUE(unfinishedCalculation());
 
-    finishUnfinishedCalculation([] { return false; });
+    carryOnCalculation(*unfinishedCalculation(), nullptr, [] { return false; });
     EXPECT_EQ(shortPeriods(), std::vector<int>({3, 3, 3}));
     EXPECT_FALSE(unfinishedCalculation());
     EXPECT_EQ(SMAS, 5) << "the start's periods stay in memory";
     const QStringList lines = logLines();
     EXPECT_EQ(lines.count(QStringLiteral("中断された株価情報の計算(2024/01/01～2024/01/16 全銘柄)を行います")), 2);
     EXPECT_TRUE(lines.contains(QStringLiteral("中断された株価情報の計算を終えました")));
-
-    // A start with nothing left does nothing.
-    finishUnfinishedCalculation([] { return false; });
-    EXPECT_EQ(logLines().size(), lines.size());
 }
 
-TEST_F(UnfinishedCalculationTest, ARunToItsEndLeavesNothingAndOneStockKeepsItsMarket)
+// The start's window for it: on the screen while the calculation runs, with what it
+// computes, the mark still set; closed by itself at the end, the mark cleared. Its stop (the
+// request to end the program) leaves the rest to the next start.
+TEST_F(UnfinishedCalculationTest, TheCarryOnIsShownWhileItRunsAndClosesItself)
 {
-    IndicatorCalculation oneStock = wholeRun(4);
-    oneStock.continuation = 1;
-    oneStock.code = QStringLiteral("6501");
-    oneStock.market = kMarket;
-    int asked = 0;
-    EXPECT_EQ(runMarkedCalculation(oneStock, nullptr, [&] { return ++asked > 1; }), CalcOutcome::Done);
-    EXPECT_FALSE(unfinishedCalculation());
-    EXPECT_EQ(shortPeriods(), std::vector<int>({5, 4, 5}));
-
-    leaveCalculationForNextStart(oneStock);
+    leaveCalculationForNextStart(wholeRun(3));
     const std::optional<IndicatorCalculation> left = unfinishedCalculation();
     ASSERT_TRUE(left);
-    EXPECT_EQ(left->continuation, 1);
-    EXPECT_EQ(left->code, QStringLiteral("6501"));
-    EXPECT_EQ(left->market, kMarket);
-    EXPECT_EQ(left->periods.sma[0], 4);
+
+    for (const bool stopped : {true, false}) {
+        frmCalcCarryOn window(*left);
+        EXPECT_EQ(ui::controlAt<QLabel>(&window, QStringLiteral("lblMsg2"), 1)->text(),
+                  QStringLiteral("対象：2024/01/01～2024/01/16 全銘柄"));
+        EXPECT_TRUE(window.jobRunning());
+        bool shownWithMark = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            shownWithMark = shownWithMark || (window.isVisible() && window.jobRunning() && unfinishedCalculation());
+        });
+        watch.start(0);
+        if (stopped)
+            QTimer::singleShot(0, &window, [&window] { window.stopJob(); });
+        EXPECT_EQ(window.exec(), QDialog::Accepted);
+        watch.stop();
+        EXPECT_TRUE(shownWithMark) << stopped;
+        EXPECT_FALSE(window.jobRunning());
+        EXPECT_EQ(unfinishedCalculation().has_value(), stopped);
+        EXPECT_EQ(shortPeriods(), stopped ? std::vector<int>({5, 5, 5}) : std::vector<int>({3, 3, 3}));
+    }
 }
 
 TEST_F(UnfinishedCalculationTest, AMarkThatDoesNotReadIsLoggedAndDropped)
 {
     storeSettings({{QStringLiteral("UnfinishedCalc"), QStringLiteral("0,2024-01-01,x")}});
-    finishUnfinishedCalculation([] { return false; });
+    EXPECT_FALSE(unfinishedCalculation());
     EXPECT_TRUE(
         logLines().contains(QStringLiteral("株価情報の計算の記録を読めないため、消去しました: 0,2024-01-01,x")));
     EXPECT_EQ(storedSettings().value(QStringLiteral("UnfinishedCalc")), QString());

@@ -22,6 +22,23 @@ TEST(TerminationRequests, TheFirstSignalArrivesOnTheEventLoop)
     }
 }
 
+// The init system stops a session's processes with SIGTERM and at once SIGHUP; a logout's
+// SIGTERM meets the terminal's hang-up; a user presses Ctrl-C twice. Within the first
+// seconds of a request, every such repeat is that same request: one signal on the event
+// loop, and the process goes on to end in order.
+TEST(TerminationRequests, RepeatsWithinTheFirstSecondsAreTheSameRequest)
+{
+    sys::TerminationRequests requests;
+    int seen = 0;
+    QObject::connect(&requests, &sys::TerminationRequests::requested, [&] { ++seen; });
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGHUP, SIGTERM})
+        std::raise(signal);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen > 0; }, 5000));
+    std::raise(SIGHUP); // after the request reached the event loop
+    QTest::qWait(100);
+    EXPECT_EQ(seen, 1);
+}
+
 // `nohup` starts the program with SIGHUP ignored, so that it outlives its terminal: the
 // hang-up stays ignored while the other signals still ask for the end.
 TEST(TerminationRequests, ASignalIgnoredAtTheStartStaysIgnored)

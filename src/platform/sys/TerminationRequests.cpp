@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <iterator>
 
 #include <sys/socket.h>
@@ -17,7 +19,11 @@ namespace {
 // The signal handler may only touch these: it writes one byte to the first socket, and the
 // event loop reads it from the second.
 int requestSockets[2] = {-1, -1};
-volatile std::sig_atomic_t requestsSeen = 0;
+// When the first request came, on the monotonic clock, in nanoseconds; 0 before it. One
+// atomic, so that two signals taken on two threads at once agree on which came first.
+std::atomic<std::int64_t> firstRequestNs{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "used in a signal handler");
+constexpr std::int64_t kSameRequestNs = std::chrono::nanoseconds(kSameRequestWindow).count();
 // Set on the event loop when the first request is read, for the work that asks; transfers
 // on worker threads read it too.
 std::atomic<bool> requestRead{false};
@@ -28,17 +34,28 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // SIGHUP so that the program outlives its terminal) is left ignored.
 bool taken[std::size(kSignals)] = {};
 
+// clock_gettime may be called from a signal handler; never 0 on a running system.
+std::int64_t monotonicNs()
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 extern "C" void onTerminationSignal(int signal)
 {
-    if (requestsSeen > 0) {
-        // The second request: end now, with the signal's own default, leaving no unfinished
-        // file behind.
+    const std::int64_t now = monotonicNs();
+    std::int64_t first = 0;
+    if (!firstRequestNs.compare_exchange_strong(first, now)) {
+        if (now - first < kSameRequestNs)
+            return; // the request being carried out
+        // Repeated once the close has had its time: end now, with the signal's own default,
+        // leaving no unfinished file behind.
         removeUnfinishedFile();
         std::signal(signal, SIG_DFL);
         std::raise(signal);
         return;
     }
-    requestsSeen = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(requestSockets[0], &byte, 1);
 }
@@ -50,7 +67,7 @@ TerminationRequests::TerminationRequests(QObject *parent) : QObject(parent)
     // Without the sockets the signals keep their default: they end the program at once.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, requestSockets) != 0)
         return;
-    requestsSeen = 0;
+    firstRequestNs = 0;
     requestRead = false;
     m_notifier = std::make_unique<QSocketNotifier>(requestSockets[1], QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &TerminationRequests::readRequest);

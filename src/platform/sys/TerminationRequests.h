@@ -2,17 +2,26 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 
 class QSocketNotifier;
 
 namespace sys {
 
+// Signals that come within this time of the first request are that same request: the init
+// system follows SIGTERM at once with SIGHUP when it stops a session's processes, a logout's
+// SIGTERM and the terminal's hang-up come together, a user presses Ctrl-C twice. It is the
+// longest an orderly end takes at any stage, so a request repeated after it finds the close
+// stuck.
+inline constexpr std::chrono::seconds kSameRequestWindow{5};
+
 // The system's requests to end the program, SIGTERM (a logout, a shutdown, `kill`, the
-// updater's stop), SIGINT (Ctrl-C in a terminal) and SIGHUP (that terminal closed), turned into a Qt signal on the
-// event loop, so that the program can end in order instead of where it stands. A second request before the program has
-// ended ends it at once, as the signal itself would, after removing the living
-// UnfinishedFile.
+// updater's stop), SIGINT (Ctrl-C in a terminal) and SIGHUP (that terminal closed), turned
+// into a Qt signal on the event loop, so that the program can end in order instead of where
+// it stands. A request repeated kSameRequestWindow or more after the first, while the
+// program has still not ended, ends it at once, as the signal itself would, after removing
+// the living UnfinishedFile; repeats before that change nothing.
 //
 // A signal ignored when the program was started (SIGHUP under `nohup`) stays ignored: the
 // one who started it asked for that.

@@ -5,9 +5,9 @@
 namespace sys {
 
 // A file that is of use only once it is finished (a backup built beside the backup it
-// replaces). While an UnfinishedFile lives, a second request to end the program, which
-// ends it at once (TerminationRequests), removes the file first, so that no part is left
-// behind. One at a time: a second one made while the first lives marks nothing.
+// replaces). While an UnfinishedFile lives, a request to end the program repeated at a
+// close held up, which ends it at once (TerminationRequests), removes the file first, so
+// that no part is left behind. One at a time: a second one made while the first lives marks nothing.
 class UnfinishedFile {
 public:
     explicit UnfinishedFile(const QString &path);
