@@ -9,13 +9,14 @@
 struct YakuzyouNotice;
 
 // The sales entered by hand keep, on their history row, when they were entered
-// (入力日時) and, until their notice comes, their shares (通知待ち株数). An entry stands for
-// one execution. The procedures run inside the caller's transaction.
+// (入力日時) and the shares still waiting for their notice (通知待ち株数), counted down as
+// the notices come. An entry stands for one execution, or for the lots of one order entered
+// as their total. The procedures run inside the caller's transaction.
 
 // A sale entered by hand whose notice has not come.
 struct EnteredSale {
-    qint64 rowid = 0; // of its history row
-    qint64 shares = 0;
+    qint64 rowid = 0;  // of its history row
+    qint64 shares = 0; // still waiting for their notice
 };
 
 // The sales of the reservation entered by hand that the notice can be: sells under the same
