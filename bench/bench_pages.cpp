@@ -4,6 +4,12 @@
 // parser's own time on the same page, with their ratio ("ratio") in one run. The goal is a
 // ratio within a small factor (at most 5) on every shape.
 //
+// The style-heavy pages (200 KB, 3,000 elements, 300 rules in the page's own <style>, once
+// with the ordinary mix of rules and once with every rule setting display) time what the
+// broker step reads of a page, the content markup and the shown text, against the parser on
+// the same page ("ratio"): the page's style is worked out once for both, and the goal is a
+// ratio of at most 1.5.
+//
 // The parser alone is quadratic on deep nesting (some 20 s for 100,000 levels of <div>, so
 // this program takes half a minute); the reader caps the nesting before the parser sees
 // the page. "ratio_capped" compares the reader with the parser on the page as the reader
@@ -64,28 +70,95 @@ QString acceptance()
                 rows + QStringLiteral("</table>"));
 }
 
+// The HTML parser's time on `markup`, in seconds.
+double parserSeconds(const QByteArray &markup)
+{
+    return bench::secondsOf([&] {
+        GumboOutput *tree =
+            gumbo_parse_with_options(&kGumboDefaultOptions, markup.constData(), std::size_t(markup.size()));
+        gumbo_destroy_output(&kGumboDefaultOptions, tree);
+    });
+}
+
+// A page of 600 notices, each with its paragraph and its menu, styled by the site's own
+// sheet: 300 rules in one <style> (media queries, descendant, child and sibling rules, tabs,
+// an accordion), every one setting display when `allDisplay`; 3,000 elements in 200 KB.
+QString styleHeavy(bool allDisplay)
+{
+    QString sheet;
+    for (int i = 0; i < 300; ++i) {
+        const QString declaration =
+            allDisplay || i % 4 == 0 ? (i % 8 == 0 ? QStringLiteral("display:none") : QStringLiteral("display:block"))
+                                     : QStringLiteral("color:#333;margin:0 4px");
+        switch (i % 6) {
+        case 0:
+            sheet += QStringLiteral(".c%1 .d%2{%3}\n").arg(i % 40).arg(i % 25).arg(declaration);
+            break;
+        case 1:
+            sheet += QStringLiteral("#contents .box%1 > p{%2}\n").arg(i % 30).arg(declaration);
+            break;
+        case 2:
+            sheet += QStringLiteral("@media (max-width:767px){.sp%1{%2}}\n").arg(i).arg(declaration);
+            break;
+        case 3:
+            sheet += QStringLiteral(".tab%1 > div.active, .acc dt.open + dd{%2}\n").arg(i % 20).arg(declaration);
+            break;
+        case 4:
+            sheet += QStringLiteral("ul.menu li:first-child a.m%1{%2}\n").arg(i % 50).arg(declaration);
+            break;
+        default:
+            sheet += QStringLiteral("div.d%1{%2}\n").arg(i % 25).arg(declaration);
+        }
+    }
+    QString body = QStringLiteral("<div id=\"contents\">");
+    const QString filler = QStringLiteral("当社からのお知らせと注意事項の本文です。").repeated(2);
+    for (int i = 0; i < 600; ++i)
+        body += QStringLiteral("<div class=\"c%1 box%2\"><p class=\"d%3\">%4</p><ul class=\"menu\"><li><a "
+                               "class=\"m%5\" href=\"/n/%6\">%4</a></li></ul></div>\n")
+                    .arg(i % 40)
+                    .arg(i % 30)
+                    .arg(i % 25)
+                    .arg(filler)
+                    .arg(i % 50)
+                    .arg(i);
+    return QStringLiteral("<html><head><title>t</title><style>") + sheet + QStringLiteral("</style></head><body>") +
+           body + QStringLiteral("</div></body></html>");
+}
+
+// The content markup and the shown text of a parsed page, as the broker step reads them,
+// against the parser on the page.
+void readStyledPage(benchmark::State &state, const QString &html)
+{
+    const QByteArray markup = html.toUtf8();
+    double parser = 0;
+    double reader = 0;
+    for (auto _ : state) {
+        parser += parserSeconds(markup);
+        const browser::Document document(html, QUrl(QStringLiteral("http://127.0.0.1/")), "CP932", {});
+        const double read = bench::secondsOf([&] {
+            benchmark::DoNotOptimize(document.bodyShownText());
+            benchmark::DoNotOptimize(document.bodyContentHTML());
+        });
+        reader += read;
+        state.SetIterationTime(read);
+    }
+    const double runs = double(state.iterations());
+    state.counters["reader_ms"] = reader / runs * 1000;
+    state.counters["parser_ms"] = parser / runs * 1000;
+    state.counters["ratio"] = reader / parser;
+}
+
 // `unparsable`: the parser cannot take the page as it came (it would open a copy of every
 // formatting element in every paragraph: billions of elements); it is timed on the page as
 // the reader hands it over only.
 void readPage(benchmark::State &state, const QString &html, bool unparsable = false)
 {
-    const auto parse = [](const QByteArray &markup) {
-        return bench::secondsOf([&] {
-            GumboOutput *tree =
-                gumbo_parse_with_options(&kGumboDefaultOptions, markup.constData(), std::size_t(markup.size()));
-            gumbo_destroy_output(&kGumboDefaultOptions, tree);
-        });
-    };
     const QByteArray handed = browser::capNesting(html.toUtf8(), kMaxNesting).html;
-    const double parserOnThePage = parse(unparsable ? handed : html.toUtf8());
+    const double parserOnThePage = parserSeconds(unparsable ? handed : html.toUtf8());
     double parser = 0;
     double reader = 0;
     for (auto _ : state) {
-        parser += bench::secondsOf([&] {
-            GumboOutput *tree =
-                gumbo_parse_with_options(&kGumboDefaultOptions, handed.constData(), std::size_t(handed.size()));
-            gumbo_destroy_output(&kGumboDefaultOptions, tree);
-        });
+        parser += parserSeconds(handed);
         const double read = bench::secondsOf([&] {
             const browser::Document document(html, QUrl(QStringLiteral("http://127.0.0.1/")), "CP932", {});
             benchmark::DoNotOptimize(document.bodyContentHTML());
@@ -107,6 +180,8 @@ BENCHMARK_CAPTURE(readPage, closed_details_100000, closedDetails())->UseManualTi
 BENCHMARK_CAPTURE(readPage, table_5MB, bigTable())->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(readPage, reopened_formatting_50000, reopenedFormatting(), true)->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(readPage, acceptance_page, acceptance())->UseManualTime()->Iterations(200);
+BENCHMARK_CAPTURE(readStyledPage, style_heavy_200KB, styleHeavy(false))->UseManualTime()->Iterations(20);
+BENCHMARK_CAPTURE(readStyledPage, style_heavy_200KB_all_display, styleHeavy(true))->UseManualTime()->Iterations(20);
 
 } // namespace
 

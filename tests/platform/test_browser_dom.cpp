@@ -81,7 +81,7 @@ TEST_P(ShownContent, HoldsOnlyWhatABrowserShows)
 {
     const Page page(QStringLiteral("<html><body>") + QString::fromUtf8(GetParam().source) +
                     QStringLiteral("</body></html>"));
-    EXPECT_EQ(page.document.bodyContentHTML(), QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(page.document.bodyContentHTML().toStdString(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,15 +166,66 @@ INSTANTIATE_TEST_SUITE_P(
                     "<div class><div class>y</div></div><ul><li>a</li></ul>"},
         ContentCase{"<style>#m .x{display:none} .x{display:block}</style><div id=m><p class=x>x</p></div>",
                     "<div id></div>"},
-        // What the reader does not evaluate: other selectors, at-rules, sheets for another medium, templates.
-        ContentCase{"<style>div + .ok{display:none} div ~ b{display:none} [hidden]{display:none} *{display:none}"
-                    ".ok:hover{display:none} div >{display:none} > b{display:none}"
-                    "@media screen{.ok{display:none}}</style><div></div><b class=ok>x</b>",
+        // "*" is every element; a pseudo-element styles no element.
+        ContentCase{"<style>* { display: none }</style>a<b>x</b>", "a"},
+        ContentCase{"<style>b::before, b:after, b::marker { display: none }</style><b>x</b>", "<b>x</b>"},
+        // A selector list keeps the selectors that are read; what the reader does not read
+        // (attributes, other pseudo-classes, what stands left of a sibling combinator) may
+        // match: it never hides, and may show what another rule hides.
+        ContentCase{"<style>.err, [role=\"dialog\"] { display: none }</style>"
+                    "<div class=err>e</div><div role=dialog>d</div>",
+                    "<div role>d</div>"},
+        ContentCase{"<style>.ok, a:hover {display:none}</style><b class=ok>x</b><a>y</a>", "<a>y</a>"},
+        ContentCase{"<style>div + .ok{display:none} div ~ b{display:none} [hidden]{display:none}"
+                    ".ok:hover{display:none} .ok:not(.x){display:none}</style><div></div><b class=ok>x</b>",
                     "<div></div><b class>x</b>"},
-        ContentCase{"<style>.ok, a:hover {display:none}</style><b class=ok>x</b>", "<b class>x</b>"},
-        ContentCase{"<style media=print>.ok{display:none}</style><template><style>.ok{display:none}</style></template>"
-                    "<b class=ok>x</b>",
-                    "<b class>x</b>"}));
+        ContentCase{"<style>.acc dd { display: none } .acc dt.open + dd { display: block }</style>"
+                    "<dl class=acc><dt class=open>q</dt><dd>a</dd></dl>",
+                    "<dl class><dt class>q</dt><dd>a</dd></dl>"},
+        ContentCase{"<style>.x { display: none } input:checked ~ .x { display: block }</style>"
+                    "<input type=checkbox><p class=x>a</p>",
+                    "<input type><p class>a</p>"},
+        // Not a selector: a browser drops the whole rule, so it never hides, nor does another
+        // of its list that is read.
+        ContentCase{"<style>div >{display:none} > b{display:none} .ok, svg|b {display:none}</style><b class=ok>x</b>",
+                    "<b class>x</b>"},
+        // Tabs: the tab a class marks shows, the others stay hidden.
+        ContentCase{"<style>.tabs > div { display: none } .tabs > div.active { display: block }</style>"
+                    "<div class=tabs><div class=active>a</div><div>b</div></div>",
+                    "<div class><div class>a</div></div>"},
+        // What nothing on the page shows again stays hidden, whatever the sheet says of other
+        // elements.
+        ContentCase{"<style>.template { display: none } .template { visibility: visible } p.template {"
+                    " display: block } .tabs > div.active { display: block }</style><div class=template>a</div>b",
+                    "b"},
+        // Media as a desktop browser on a screen 1280 pixels wide has them.
+        ContentCase{"<style>@media screen{.a{display:none}} @media print{.b{display:none}}"
+                    "@media (max-width:767px){.c{display:none}} @media screen and (min-width:768px){.d{display:none}}"
+                    "@media (width > 80em){.e{display:none}} @media not print{.f{display:none}}"
+                    "@media only screen and (max-width: 1279.5px){.g{display:none}} @media (orientation:portrait)"
+                    "{.h{display:none}}</style>"
+                    "<i class=a>a</i><i class=b>b</i><i class=c>c</i><i class=d>d</i><i class=e>e</i><i class=f>f</i>"
+                    "<i class=g>g</i><i class=h>h</i>",
+                    "<i class>b</i><i class>c</i><i class>e</i><i class>g</i><i class>h</i>"},
+        // Mobile first: hidden for a phone, shown again from 768 pixels on.
+        ContentCase{"<style>#c .pc-only{display:none} .sp-only{display:block} @media (min-width:768px){"
+                    "#c .pc-only{display:block} .sp-only{display:none}}</style>"
+                    "<div id=c><p class=pc-only>x</p><p class=sp-only>y</p></div>",
+                    "<div id><p class>x</p></div>"},
+        // A query or a block the reader does not decide may hold or not: it never hides, and
+        // may show what another rule hides.
+        ContentCase{"<style>.a, .b, .c {display:none} @media (hover:hover){.a{display:block} .b{display:none}}"
+                    "@supports (display:grid){.c{display:block} .d{display:none}} @media (min-resolution:2dppx)"
+                    "{.e{display:none}} @font-face{font-family:x} @keyframes k{from{display:none}}</style>"
+                    "<i class=a>a</i><i class=b>b</i><i class=c>c</i><i class=d>d</i><i class=e>e</i>",
+                    "<i class>a</i><i class>c</i><i class>d</i><i class>e</i>"},
+        // A style block for the screen applies, one for another medium does not; templates are no style.
+        ContentCase{
+            "<style media=\"only screen\">.a{display:none}</style><style media=\"screen, print\">.b{display:none}"
+            "</style><style media=\"screen and (max-width:767px)\">.c{display:none}</style>"
+            "<style media=print>.d{display:none}</style><template><style>.e{display:none}</style></template>"
+            "<i class=a>a</i><i class=b>b</i><i class=c>c</i><i class=d>d</i><i class=e>e</i>",
+            "<i class>c</i><i class>d</i><i class>e</i>"}));
 
 // Hiding the body or the page by their own markup hides all of it; an element may still
 // show itself inside an invisible body. A style block's rule that hides the page as a whole
@@ -207,6 +258,34 @@ TEST(BrowserDom, TheBodyAndThePageHideTheirContent)
         const Page page(QString::fromUtf8(c.page));
         EXPECT_EQ(page.document.bodyContentHTML(), QString::fromUtf8(c.expected)) << c.page;
         EXPECT_EQ(page.document.bodyShownText().isEmpty(), QString::fromUtf8(c.expected).isEmpty()) << c.page;
+    }
+}
+
+// A class of <html> or <body> is one the page's script switches at load ("no-js" to "js", a
+// loading screen lifted): a rule that depends on it never hides, and may show. A rule that
+// names them by tag or id is read.
+TEST(BrowserDom, ClassesAScriptSwitchesOnThePageHideNothing)
+{
+    const struct {
+        const char *head;
+        const char *body; // with its start tag
+        const char *expected;
+    } cases[] = {
+        {"<style>.no-js .js-only { display: none }</style>", "<body><p class=js-only>ご注文</p>",
+         "<p class>ご注文</p>"},
+        {"<style>.js-only { display: none } .js .js-only { display: block }</style>",
+         "<body><p class=js-only>ご注文</p>", "<p class>ご注文</p>"},
+        {"<style>body.is-loading #contents { visibility: hidden } .loader { display: none }"
+         " body.is-loading .loader { display: block }</style>",
+         "<body class=\"top is-loading\"><div class=loader>読込中</div><div id=contents>ご注文</div>",
+         "<div class>読込中</div><div id>ご注文</div>"},
+        {"<style>body > div.x { display: none } #top .y { display: none } html .z { visibility: hidden }</style>",
+         "<body id=top><div class=x>a</div><p class=y>b</p><i class=z>d</i>c", "c"},
+    };
+    for (const auto &c : cases) {
+        const Page page(QStringLiteral("<html class=\"no-js\"><head>") + QString::fromUtf8(c.head) +
+                        QStringLiteral("</head>") + QString::fromUtf8(c.body) + QStringLiteral("</body></html>"));
+        EXPECT_EQ(page.document.bodyContentHTML(), QString::fromUtf8(c.expected)) << c.head;
     }
 }
 

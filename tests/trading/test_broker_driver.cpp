@@ -440,18 +440,92 @@ std::function<QString(const QString &)> inBody(const QString &piece)
     return replacing(QStringLiteral("</body>"), piece + QStringLiteral("</body>"));
 }
 
+// A site's own style and script in the head of every page, with the login form, the order
+// summary and the cash table each put inside `open` ... `close`, and the body's content
+// inside `bodyOpen` ... `bodyClose`.
+struct SiteStyle {
+    QString head;
+    QString open;
+    QString close;
+    QString bodyOpen = QStringLiteral("<body>");
+    QString bodyClose = QStringLiteral("</body>");
+    QString htmlTag = QStringLiteral("<html");
+};
+std::function<QString(const QString &)> styled(const SiteStyle &style)
+{
+    return [style](QString html) {
+        html.replace(QStringLiteral("<html"), style.htmlTag)
+            .replace(QStringLiteral("</head>"), style.head + QStringLiteral("</head>"))
+            .replace(QStringLiteral("<body>"), style.bodyOpen)
+            .replace(QStringLiteral("</body>"), style.bodyClose);
+        const QString blocks[][2] = {
+            {QStringLiteral("<h1>お客様サイトへログイン</h1>"), QStringLiteral("</form>")},
+            {QStringLiteral("<table class=\"summary\">"), QStringLiteral("</table>")},
+            {QStringLiteral("<table class=\"cash\">"), QStringLiteral("</table>")},
+        };
+        for (const auto &[start, end] : blocks) {
+            const qsizetype from = html.indexOf(start);
+            if (from < 0)
+                continue;
+            html.insert(html.indexOf(end, from) + end.size(), style.close);
+            html.insert(from, style.open);
+        }
+        return html;
+    };
+}
+
+// The ordinary ways a site's own style hides a block from one reader and shows it to a
+// desktop browser: a mobile-first rule shown again from 768 pixels on, an accordion whose
+// open item shows, a class "no-js" or "is-loading" that the page's script lifts, and a hidden
+// error box whose selector list holds a selector the reader does not read, or whose style
+// block is for "only screen".
+std::vector<std::pair<const char *, SiteStyle>> ordinarySiteStyles()
+{
+    const QString errorBox = QStringLiteral("<div class=\"err\" role=\"alert\">買付余力が不足しております｡</div>\n");
+    return {
+        {"mobile-first style shown again on a wide screen",
+         {QStringLiteral("<style type=\"text/css\">\n#main .pc-only { display: none; }\n"
+                         "@media (min-width: 768px) {\n  #main .pc-only { display: block; }\n}\n</style>\n"),
+          QStringLiteral("<div class=\"pc-only\">"), QStringLiteral("</div>"),
+          QStringLiteral("<body>\n<div id=\"main\">"), QStringLiteral("</div>\n</body>")}},
+        {"an accordion written in style only",
+         {QStringLiteral("<style>\n.acc dd { display: none; }\n.acc dt.open + dd { display: block; }\n</style>\n"),
+          QStringLiteral("<dl class=\"acc\"><dt class=\"open\">ご注文内容</dt><dd>"), QStringLiteral("</dd></dl>")}},
+        {"a no-js class the page's script switches",
+         {QStringLiteral("<style>.no-js .js-only { display: none; }</style>\n<script>document.documentElement."
+                         "className = document.documentElement.className.replace('no-js', 'js');</script>\n"),
+          QStringLiteral("<div class=\"js-only\">"), QStringLiteral("</div>"), QStringLiteral("<body>"),
+          QStringLiteral("</body>"), QStringLiteral("<html class=\"no-js\"")}},
+        {"a loading screen the page's script lifts",
+         {QStringLiteral("<style>body.is-loading #main { visibility: hidden; }\n.loader { display: none; }\n"
+                         "body.is-loading .loader { display: block; }</style>\n<script>window.onload = function () "
+                         "{ document.body.classList.remove('is-loading'); };</script>\n"),
+          QString(), QString(),
+          QStringLiteral("<body class=\"is-loading\">\n<div class=\"loader\">読み込み中…</div>\n<div id=\"main\">"),
+          QStringLiteral("</div>\n</body>")}},
+        {"an error box hidden by a selector list holding an attribute selector",
+         {QStringLiteral("<style>.err, [role=\"dialog\"] { display: none; }</style>\n"), QString(), QString(),
+          QStringLiteral("<body>\n") + errorBox}},
+        {"an error box hidden by a style block for only screen",
+         {QStringLiteral("<style type=\"text/css\" media=\"only screen\">.err { display: none; }</style>\n"), QString(),
+          QString(), QStringLiteral("<body>\n") + errorBox}},
+    };
+}
+
 // Pages as a real site writes them, one ordinary shape at a time and all of them at once,
 // are read through every step: the login is made, the balance read, and a limit and a market
 // order are accepted with their numbers. Notes, links, help boxes, attributes and scripts
-// say nothing of the order; a frame guard hides nothing; unclosed links cap nothing.
+// say nothing of the order; a frame guard hides nothing; unclosed links cap nothing; what
+// the site's own style shows a desktop browser is shown.
 TEST_F(BrokerDriver, OrdinaryPagesOfARealSiteAreReadThroughEveryStep)
 {
     const QString sheet = QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"/css/common.css\">\n");
-    const struct {
-        const char *name;
+    struct Shape {
+        std::string name;
         std::function<QString(const QString &)> rewrite;
         bool fullSite;
-    } cases[] = {
+    };
+    std::vector<Shape> shapes = {
         {"a note that nothing can be corrected after execution",
          inBody(QStringLiteral("<p class=\"note\">※約定後の訂正・取消はできません。</p>")), false},
         {"a note that this order takes no correction",
@@ -473,20 +547,22 @@ TEST_F(BrokerDriver, OrdinaryPagesOfARealSiteAreReadThroughEveryStep)
         {"an alert that a notice mail failed", inBody(fakebroker::sitePersonalAlert()), false},
         {"the whole site", {}, true},
     };
+    for (const auto &[name, style] : ordinarySiteStyles())
+        shapes.push_back({std::string("the whole site with ") + name, styled(style), true});
     int orders = 0;
-    for (const auto &c : cases) {
+    for (const auto &[name, rewrite, fullSite] : shapes) {
         Behaviour b;
-        b.rewrite = c.rewrite;
-        b.fullSite = c.fullSite;
+        b.rewrite = rewrite;
+        b.fullSite = fullSite;
         b.cash = QStringLiteral("2,345,678");
         broker.setBehaviour(b);
         broker.endSessions();
         const int loginsBefore = postsTo("/ETGate/login");
         etrGenkinZandaka = 0;
-        EXPECT_EQ(runStep(2), 0) << c.name;
-        EXPECT_EQ(postsTo("/ETGate/login"), loginsBefore + 1) << c.name << ": the login was made";
-        EXPECT_EQ(etrGenkinZandaka, 2345678) << c.name;
-        EXPECT_EQ(etrHoyuuCount, 1) << c.name;
+        EXPECT_EQ(runStep(2), 0) << name;
+        EXPECT_EQ(postsTo("/ETGate/login"), loginsBefore + 1) << name << ": the login was made";
+        EXPECT_EQ(etrGenkinZandaka, 2345678) << name;
+        EXPECT_EQ(etrHoyuuCount, 1) << name;
         for (const int sasinari : {1, 2}) {
             const char *kind = sasinari == 1 ? ": limit order" : ": market order";
             ++orders;
@@ -494,11 +570,11 @@ TEST_F(BrokerDriver, OrdinaryPagesOfARealSiteAreReadThroughEveryStep)
             etrOrder = {orders + 100, 1, 1, QStringLiteral("7203"), QStringLiteral("t1"), 100, sasinari, 1000};
             etrOrderNo.clear();
             const qsizetype sentBefore = broker.orders().size();
-            EXPECT_EQ(runStep(1), 0) << c.name << kind;
+            EXPECT_EQ(runStep(1), 0) << name << kind;
             const QList<FakeBrokerSite::Order> sent = broker.orders();
-            EXPECT_EQ(sent.size(), sentBefore + 1) << c.name << kind;
-            EXPECT_FALSE(etrOrderNo.isEmpty()) << c.name << kind;
-            EXPECT_EQ(etrOrderNo, sent.size() > sentBefore ? sent.last().orderNumber : QString()) << c.name << kind;
+            EXPECT_EQ(sent.size(), sentBefore + 1) << name << kind;
+            EXPECT_FALSE(etrOrderNo.isEmpty()) << name << kind;
+            EXPECT_EQ(etrOrderNo, sent.size() > sentBefore ? sent.last().orderNumber : QString()) << name << kind;
         }
     }
     EXPECT_EQ(broker.acceptedOrderCount(), orders);
@@ -525,6 +601,16 @@ TEST_F(BrokerDriver, HostileAnswersInsideARealSitesPagesStillHold)
         {"a plain refusal, the acceptance hidden", 1, Templates::DisplayNone, {}, 90, "99"},
         {"a plain refusal, the acceptance hidden by a descendant rule", 1, Templates::Shown,
          inHead(QStringLiteral("<style>#contents div.template { display: none }</style>")), 90, "99"},
+        {"a plain refusal, the acceptance hidden by a rule for every screen", 1, Templates::Shown,
+         inHead(QStringLiteral("<style>@media screen { #contents div.template { display: none } }</style>")), 90, "99"},
+        {"a plain refusal in a styled page, the acceptance hidden by a rule nothing shows again", 1, Templates::Shown,
+         [](const QString &html) {
+             return replacing(QStringLiteral("<html"), QStringLiteral("<html class=\"no-js\""))(
+                 inHead(QStringLiteral("<style>.no-js .js-only { display: none } div.template { display: none }"
+                                       " @media (min-width: 768px) { #contents .pc-only { display: block } }"
+                                       " .tabs > div.active { display: block }</style>"))(html));
+         },
+         90, "99"},
         {"a refusal, the acceptance in a template", 2, Templates::TemplateElement, {}, 2, "99"},
         {"a refusal, the acceptance in a comment and a script", 3, Templates::CommentAndScript, {}, 3, "99"},
         {"a refusal beside a shown acceptance", 4, Templates::Shown, {}, 90, "99"},

@@ -107,8 +107,30 @@ private:
             const auto *a = static_cast<const GumboAttribute *>(e.attributes.data[i]);
             node->m_attributes.append({QString::fromUtf8(a->name), QString::fromUtf8(a->value)});
         }
+        node->m_classes = classNames(node->attribute(QStringLiteral("class")));
         return node;
     }
+
+    // The names of a class attribute, each once, in their order.
+    static QStringList classNames(const QString &classAttribute)
+    {
+        QStringList names;
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= classAttribute.size(); ++i) {
+            const bool blank = i == classAttribute.size() || isAsciiBlank(classAttribute.at(i));
+            if (blank && start >= 0) {
+                const QString name = classAttribute.mid(start, i - start);
+                if (!names.contains(name))
+                    names << name;
+                start = -1;
+            } else if (!blank && start < 0) {
+                start = i;
+            }
+        }
+        return names;
+    }
+
+    static bool isAsciiBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
     // A single-choice list shows one option: the last one marked selected, else the first.
     static void keepOneSelected(Node &select)
@@ -212,18 +234,22 @@ bool isNeverShown(const Node &node, const PageStyle &style)
         QStringLiteral("canvas"),   QStringLiteral("video"),    QStringLiteral("audio"),    QStringLiteral("object")};
     if (tags.contains(node.tag()) || (node.isElement("dialog") && !node.hasAttribute(QStringLiteral("open"))))
         return true;
-    const QString display = style.value(node, QLatin1String("display"));
-    return display == QLatin1String("none") || (display.isEmpty() && node.hasAttribute(QStringLiteral("hidden")));
+    return style.rendering(node).takenOut;
 }
 
 // Whether an element is visible, given whether its parent is: visibility is inherited, and
 // an element may hide itself or show itself inside a hidden one.
 bool isVisible(const Node &node, bool parentVisible, const PageStyle &style)
 {
-    const QString visibility = style.value(node, QLatin1String("visibility"));
-    if (visibility == QLatin1String("hidden") || visibility == QLatin1String("collapse"))
+    switch (style.rendering(node).visibility) {
+    case PageStyle::Visibility::Hidden:
         return false;
-    return visibility == QLatin1String("visible") || parentVisible;
+    case PageStyle::Visibility::Visible:
+        return true;
+    case PageStyle::Visibility::Inherited:
+        break;
+    }
+    return parentVisible;
 }
 
 // The text a browser shows in place of an element without content: an image's alternative
@@ -380,7 +406,7 @@ QString Node::written(Writing how) const
         writeChildren(out, how, nullptr, true);
         return out;
     }
-    const PageStyle style(*m_document.m_root);
+    const PageStyle &style = m_document.style();
     // What hides an ancestor (the body, the page itself) hides the content too.
     std::vector<const Node *> chain;
     for (const Node *up = this; up; up = up->m_parent)
@@ -663,10 +689,20 @@ Document::Document(const QString &html, const QUrl &url, QByteArray charset, Nav
 
 Document::Document(const QUrl &url, Navigator navigator) : Document(QString(), url, "CP932", std::move(navigator)) {}
 
+Document::~Document() = default;
+
+const PageStyle &Document::style() const
+{
+    if (!m_style)
+        m_style = std::make_unique<PageStyle>(*m_root);
+    return *m_style;
+}
+
 void Document::setBodyInnerHTML(const QString &html)
 {
     const NestingCapped content = capNesting(html.toUtf8(), kMaxNesting);
     const GumboTree tree = parse(content.html, GUMBO_TAG_BODY);
+    m_style.reset(); // it knows the old content's nodes
     m_body->m_children.clear();
     DomBuilder builder(*this);
     builder.appendChildren(*m_body, tree->root->v.element.children, 1);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -57,6 +58,8 @@ public:
     QString attribute(const QString &name) const;
     bool hasAttribute(const QString &name) const;
     const QList<QPair<QString, QString>> &attributes() const { return m_attributes; }
+    // The names its class attribute lists, each once.
+    const QStringList &classes() const { return m_classes; }
 
     // The markup of the children: lower-case tags, attributes as ` name="value"` in source
     // order, text escaped, U+00A0 as "&nbsp;", void elements without an end tag.
@@ -66,8 +69,9 @@ public:
     // as text after its tag, and without comments, without the elements a browser never
     // renders (script, style, template, noscript, iframe text, the fallback content of
     // canvas, video, audio and object, ...), without elements the page's style takes out
-    // (the hidden attribute, display:none inline or by a simple rule of the page's style
-    // sheets, see PageStyle), without the text of elements made invisible (visibility), and
+    // (the hidden attribute, display:none inline or by a rule of the page's style sheets
+    // where a browser surely applies it, see PageStyle), without the text of elements made
+    // invisible (visibility), and
     // without the folded part of a closed details. The node's ancestors count: under a
     // hidden body nothing is shown, except that a style block's rule hiding the page as a
     // whole is not applied (see PageStyle). Cells are cut from it by their tags, so markup
@@ -133,6 +137,7 @@ private:
     QString m_data; // tag of an element, text of a text or comment node
     Node *m_parent = nullptr;
     QList<QPair<QString, QString>> m_attributes;
+    QStringList m_classes;
     std::vector<std::unique_ptr<Node>> m_children;
 
     // Control state.
@@ -152,6 +157,7 @@ public:
     Document(const QUrl &url, Navigator navigator);
     Document(const Document &) = delete;
     Document &operator=(const Document &) = delete;
+    ~Document();
 
     QUrl url() const { return m_url; }
     QByteArray charset() const { return m_charset; }
@@ -184,6 +190,8 @@ private:
     friend class Node;
 
     void navigate(const NavigationRequest &request) const;
+    // The page's style, worked out once for the page as it stands (see PageStyle).
+    const PageStyle &style() const;
 
     QUrl m_url;
     QByteArray m_charset;
@@ -191,6 +199,7 @@ private:
     std::unique_ptr<Node> m_root;
     Node *m_body = nullptr;
     bool m_nestingCapped = false;
+    mutable std::unique_ptr<PageStyle> m_style;
 };
 
 } // namespace browser

@@ -1,77 +1,75 @@
 #pragma once
 
+#include "platform/browser/Certainty.h"
+#include "platform/browser/CssSelector.h"
+#include "platform/browser/CssText.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
-// The part of a page's CSS the reader evaluates: whether an element is taken out of the
-// page (display) or made invisible (visibility), by its inline style or by the simple rules
-// of the page's own <style> blocks. CSS comments are removed and escapes decoded before
-// anything is read, so "display:/**/none" and "display:n\6f ne" hide as in a browser.
+// The part of a page's CSS the reader evaluates, worked out once for the page: whether an
+// element is taken out of the page (display) or made invisible (visibility), by its inline
+// style, the hidden attribute and the rules of the page's own <style> blocks, as a desktop
+// browser on a screen 1280 pixels wide shows the page once its scripts have run. CSS comments
+// are removed and escapes decoded before anything is read, so "display:/**/none" and
+// "display:n\6f ne" hide as in a browser.
 //
-// A rule is applied when each selector of its list is read: compounds of a tag, classes, an
-// id, :first-child and :last-child ("p", ".ok", "#okMessage", "div.ok#m", "li:first-child")
-// joined by descendant and child combinators ("#header .menu", "body > div.ok"). Rules with
-// any other selector (sibling combinators, attributes, other pseudo-classes, "*"), rules
-// inside at-rules (@media, @supports, ...), style sheets of <link> elements and of <style>
-// blocks for another medium are not evaluated. Where rules meet, the cascade decides as in
-// a browser: important over normal, then an inline style over rules, then id, class and tag
-// counts, then the later rule. Rules are not applied to the page as a whole (<html>,
-// <body>): a rule hiding it is a frame guard, lifted by the site's script when the page is
-// not framed, so only their inline style and the hidden attribute hide the whole page; a
-// rule naming them as ancestors ("body > div.ok") applies to the elements below them.
+// An element counts as hidden only where the browser surely hides it. A rule applies as
+// surely as its medium (<style media>, @media, see MediaQuery) and its selector (see
+// CssSelector) do: a rule the reader cannot be sure of (a media query it does not decide, a
+// selector part it does not read, a class a script may switch, an @supports or @layer block)
+// never hides, and may show what another rule hides. Where rules meet, the cascade decides
+// as in a browser: important over normal, then an inline style over rules, then id, class
+// and tag counts, then the later rule. A selector list keeps the selectors that are read.
+// Style sheets of <link> elements are not loaded. Rules are never sure of the page as a
+// whole (<html>, <body>): a rule hiding it is a frame guard, lifted by the site's script
+// when the page is not framed, so only their inline style and the hidden attribute hide the
+// whole page; a rule naming them as ancestors by tag or id ("body > div.ok") is read.
 namespace browser {
 
 class Node;
 
-struct CssDeclaration {
-    QString value; // lower case, without "!important"
-    bool important = false;
-};
-
-// The declarations of a style attribute or a rule's block, by property in lower case: the
-// last one counts, and an important one beats every plain one.
-QHash<QString, CssDeclaration> cssDeclarations(const QString &block);
-
 class PageStyle {
 public:
-    // Reads the rules of every <style> block under `root` that applies to the screen.
+    enum class Visibility { Inherited, Visible, Hidden };
+    struct Rendering {
+        bool takenOut = false; // display:none, or the hidden attribute where nothing sets display
+        Visibility visibility = Visibility::Inherited;
+    };
+
+    // Reads the rules of every <style> block under `root` whose medium may be a screen.
     explicit PageStyle(const Node &root);
 
-    // The value the cascade gives `property` ("display" or "visibility") for an element, in
-    // lower case without "!important"; empty when neither its style nor a rule sets it.
-    QString value(const Node &element, QLatin1String property) const;
+    // How the page shows the element `element`; worked out on the first call for it.
+    const Rendering &rendering(const Node &element) const;
 
 private:
-    struct Compound {
-        QString tag; // lower case; empty for any
-        QString id;
-        QStringList classes;
-        bool firstChild = false;
-        bool lastChild = false;
-    };
-    struct Selector {
-        QList<Compound> compounds; // left to right
-        QList<QChar> combinators;  // between compound i and i + 1: ' ' descendant, '>' child
-        int specificity = 0;
-    };
     struct Rule {
-        Selector selector;
-        QHash<QString, CssDeclaration> declarations; // by property, lower case
+        CssSelector selector;
+        Certainty sure; // of its medium, and of its list's other selectors being valid
+        std::optional<css::Declaration> display;
+        std::optional<css::Declaration> visibility;
         int order = 0;
     };
 
-    void addSheet(const QString &css);
-    void addRule(const QString &selectors, const QString &block);
-    static std::optional<Selector> parseSelector(const QString &text);
-    static bool matches(const Compound &compound, const Node &element);
-    static bool matches(const Selector &selector, const Node &element);
+    void addSheet(const QString &css, Certainty medium);
+    void addRule(const QString &selectors, const QString &block, Certainty medium);
+    Rendering worked(const Node &element) const;
 
-    QList<Rule> m_rules;
-    // Rules by the key their element must carry: "#id", ".class", the tag, or ":" for any.
-    QHash<QString, QList<qsizetype>> m_byKey;
+    std::vector<Rule> m_rules;
+    // Rules by what their element must carry (see CssSelector::key).
+    QHash<QString, QList<int>> m_byId;
+    QHash<QString, QList<int>> m_byClass;
+    QHash<QString, QList<int>> m_byTag;
+    QList<int> m_forAnyElement;
+    mutable std::unordered_map<const Node *, Rendering> m_renderings;
+    mutable std::vector<const Node *> m_chain;
+    mutable std::vector<Certainty> m_scratch;
 };
 
 } // namespace browser

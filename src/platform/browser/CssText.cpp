@@ -1,0 +1,192 @@
+#include "platform/browser/CssText.h"
+
+#include <QRegularExpression>
+
+namespace browser::css {
+namespace {
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool isIdentCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c.unicode() >= 0x80;
+}
+
+QChar closerOf(QChar open)
+{
+    return open == u'{' ? u'}' : open == u'(' ? u')' : u']';
+}
+
+} // namespace
+
+bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+QString withoutComments(const QString &css)
+{
+    QString out;
+    out.reserve(css.size());
+    QChar quote;
+    for (qsizetype i = 0; i < css.size(); ++i) {
+        const QChar c = css.at(i);
+        if (c == u'\\' && i + 1 < css.size()) {
+            out += c;
+            out += css.at(++i);
+        } else if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+            out += c;
+        } else if (c == u'/' && i + 1 < css.size() && css.at(i + 1) == u'*') {
+            const qsizetype end = css.indexOf(QStringLiteral("*/"), i + 2);
+            if (end < 0)
+                break;
+            out += u' ';
+            i = end + 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+qsizetype indexOutside(const QString &text, QChar c, qsizetype from, bool nested)
+{
+    QChar quote;
+    int depth = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar at = text.at(i);
+        if (at == u'\\')
+            ++i;
+        else if (!quote.isNull())
+            quote = at == quote ? QChar() : quote;
+        else if (at == u'"' || at == u'\'')
+            quote = at;
+        else if (at == c && depth == 0)
+            return i;
+        else if (nested && (at == u'(' || at == u'['))
+            ++depth;
+        else if (nested && (at == u')' || at == u']') && depth > 0)
+            --depth;
+    }
+    return -1;
+}
+
+QStringList splitOutside(const QString &text, QChar separator, bool nested)
+{
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype at = indexOutside(text, separator, 0, nested); at >= 0;
+         at = indexOutside(text, separator, from, nested)) {
+        parts << text.mid(from, at - from);
+        from = at + 1;
+    }
+    parts << text.mid(from);
+    return parts;
+}
+
+QString decodedEscapes(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'\\') {
+            out += text.at(i);
+            continue;
+        }
+        qsizetype j = i + 1;
+        char32_t code = 0;
+        int digits = 0;
+        while (j < text.size() && digits < 6 && isHexDigit(text.at(j))) {
+            code = code * 16 + char32_t(QStringView(text).mid(j, 1).toUInt(nullptr, 16));
+            ++j;
+            ++digits;
+        }
+        if (digits == 0) {
+            if (j < text.size() && text.at(j) != u'\n')
+                out += text.at(j);
+            i = j;
+            continue;
+        }
+        if (j < text.size() && isSpace(text.at(j)))
+            ++j;
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            code = 0xFFFD;
+        out += QString::fromUcs4(&code, 1);
+        i = j - 1;
+    }
+    return out;
+}
+
+qsizetype blockEnd(const QString &text, qsizetype open)
+{
+    const QChar opener = text.at(open);
+    const QChar closer = closerOf(opener);
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\')
+            ++i;
+        else if (!quote.isNull())
+            quote = c == quote ? QChar() : quote;
+        else if (c == u'"' || c == u'\'')
+            quote = c;
+        else if (c == opener)
+            ++depth;
+        else if (c == closer && --depth == 0)
+            return i;
+    }
+    return text.size();
+}
+
+QString readIdent(const QString &text, qsizetype &at)
+{
+    const qsizetype start = at;
+    while (at < text.size()) {
+        if (text.at(at) == u'\\' && at + 1 < text.size()) {
+            ++at;
+            if (!isHexDigit(text.at(at))) {
+                ++at;
+                continue;
+            }
+            for (int digits = 0; digits < 6 && at < text.size() && isHexDigit(text.at(at)); ++digits)
+                ++at;
+            if (at < text.size() && isSpace(text.at(at)))
+                ++at;
+        } else if (isIdentCharacter(text.at(at))) {
+            ++at;
+        } else {
+            break;
+        }
+    }
+    return decodedEscapes(text.mid(start, at - start));
+}
+
+QHash<QString, Declaration> declarations(const QString &block)
+{
+    static const QRegularExpression importantMark(QStringLiteral(R"(\s*!\s*important\s*$)"));
+    QHash<QString, Declaration> found;
+    for (const QString &declaration : splitOutside(withoutComments(block), u';')) {
+        const qsizetype colon = indexOutside(declaration, u':');
+        if (colon < 0)
+            continue;
+        const QString property = decodedEscapes(declaration.left(colon)).trimmed().toLower();
+        QString value = decodedEscapes(declaration.mid(colon + 1)).trimmed().toLower();
+        const bool important = value.contains(importantMark);
+        value.remove(importantMark);
+        const auto known = found.constFind(property);
+        if (known != found.constEnd() && known->important && !important)
+            continue;
+        found.insert(property, {value, important});
+    }
+    return found;
+}
+
+} // namespace browser::css

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/browser/Certainty.h"
+
+#include <QString>
+
+// Media queries as a desktop browser on a screen 1280 pixels wide decides them: the media
+// type "all" or "screen" holds, "print", "speech" and the others do not; widths (width,
+// min-width, max-width, their device- forms and the range forms "(width >= 768px)") in px,
+// em or rem are decided against 1280 pixels, and a landscape orientation holds. Any other
+// feature (height, resolution, hover, prefers-..., ...) or a query the reader cannot read
+// may hold or not: Maybe.
+namespace browser {
+
+// Whether a comma-separated list of media queries (a <style media> attribute, the prelude
+// of an @media rule) holds; an empty list holds.
+Certainty mediaQueryHolds(const QString &queryList);
+
+} // namespace browser
