@@ -8,13 +8,13 @@
 namespace browser {
 namespace {
 
-bool appliesToScreen(const Node &style)
+bool isCss(const Node &style)
 {
     const QString type = style.attribute(QStringLiteral("type")).trimmed().toLower();
     return type.isEmpty() || type == QLatin1String("text/css");
 }
 
-// What a winning declaration of each property must beat, by the cascade's order.
+// The declaration the cascade gives one property so far, and what another must beat to win.
 struct Winner {
     std::optional<css::Declaration> declaration;
     int specificity = -1;
@@ -63,7 +63,7 @@ PageStyle::PageStyle(const Node &root)
         if (node->isElement("template") || node->isElement("noscript"))
             continue;
         if (node->isElement("style")) {
-            if (appliesToScreen(*node))
+            if (isCss(*node))
                 addSheet(node->textContent(), mediaQueryHolds(node->attribute(QStringLiteral("media"))));
             continue;
         }
