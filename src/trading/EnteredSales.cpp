@@ -36,18 +36,21 @@ bool bookedFromACopy(const YakuzyouNotice &n, qint64 yoyakuNo)
     return st.step();
 }
 
-std::vector<BookedNotice> noticesBookedWith(qint64 yoyakuNo, qint64 orderNo, const QDate &orderDay, qint64 shares,
-                                            qint64 afterRowid)
+std::vector<BookedSale> salesBookedWith(qint64 yoyakuNo, qint64 orderNo, const QDate &day, qint64 shares,
+                                        qint64 afterRowid)
 {
-    db::Statement st =
-        gcnDB.prepare(QStringLiteral("select rowid, 受付日時 from ttcontracthistory where 予約番号 = ? and 注文番号 = ?"
-                                     " and 売買区分 = '2' and 約定株数 = ? and 入力日時 is null and rowid > ?"
-                                     " and (? = '' or 受付日時 between ? and ?) order by rowid"));
-    const QString day = orderDay.isValid() ? db::dateText(orderDay) : QString();
-    st.bindAll(yoyakuNo, orderNo, shares, afterRowid, day, db::dayStartText(orderDay), db::dayEndText(orderDay));
-    std::vector<BookedNotice> notices;
+    db::Statement st = gcnDB.prepare(QStringLiteral(
+        "select rowid, 注文番号, 受付日時, 入力日時, 約定株数 from ttcontracthistory where 予約番号 = ?"
+        " and 売買区分 = '2' and rowid > ? and (? = 0 or 注文番号 = ?) and (? = '' or 受付日時 between ? and ?)"
+        " and (約定株数 = ? or (入力日時 is not null and 通知待ち株数 = ?)) order by rowid"));
+    const QString dayText = day.isValid() ? db::dateText(day) : QString();
+    st.bindAll(yoyakuNo, afterRowid, orderNo, orderNo, dayText, db::dayStartText(day), db::dayEndText(day), shares,
+               shares);
+    const auto dateTime = [](const QString &text) {
+        return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    std::vector<BookedSale> sales;
     while (st.step())
-        notices.push_back(
-            {st.int64(0), orderNo, QDateTime::fromString(st.text(1), QStringLiteral("yyyy-MM-dd HH:mm:ss")), shares});
-    return notices;
+        sales.push_back({st.int64(0), st.int64(1), dateTime(st.text(2)), dateTime(st.text(3)), st.int64(4)});
+    return sales;
 }

@@ -31,17 +31,21 @@ void takeEnteredSale(const EnteredSale &sale, qint64 shares);
 // order, side, time and shares: a copy of this notice under another key.
 bool bookedFromACopy(const YakuzyouNotice &notice, qint64 yoyakuNo);
 
-// An execution of the reservation booked from its notice.
-struct BookedNotice {
+// A sale of the reservation already booked: from its notice, or entered by hand.
+struct BookedSale {
     qint64 rowid = 0; // of its history row
     qint64 orderNo = 0;
     QDateTime executedAt;
+    QDateTime enteredAt; // the moment of entry of a sale entered by hand; not valid for a notice
     qint64 shares = 0;
+
+    bool byHand() const { return enteredAt.isValid(); }
 };
 
-// The sells of the reservation booked from their notices under the order number with
-// `shares`, executed on `orderDay` (any day when it is not valid), whose history row comes
-// after `afterRowid`; oldest first. A sale entered by hand with these shares may be one of
-// them entered again.
-std::vector<BookedNotice> noticesBookedWith(qint64 yoyakuNo, qint64 orderNo, const QDate &orderDay, qint64 shares,
-                                            qint64 afterRowid);
+// The sells of the reservation under the order number (any when 0) with `shares`, executed
+// on `day` (any day when it is not valid), whose history row comes after `afterRowid`;
+// oldest first: those booked from their notices, and those entered by hand with these shares
+// or with these shares still waiting for their notice. A sale entered by hand with these
+// shares may be one of them entered again: the same sale or another lot of the same size.
+std::vector<BookedSale> salesBookedWith(qint64 yoyakuNo, qint64 orderNo, const QDate &day, qint64 shares,
+                                        qint64 afterRowid);

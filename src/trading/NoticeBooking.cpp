@@ -388,17 +388,46 @@ SaleCharge chargeOf(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDate &to
 
 } // namespace
 
-SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDateTime &t0, QStringList &log,
+SaleByHand bookSaleByHand(const YakuzyouNotice &entered, qint64 yoyakuNo, const QDateTime &t0, QStringList &log,
                           SaleByHandFindings *findings, qint64 anotherThanUpTo)
 {
     const std::optional<Row> row = readRow(yoyakuNo, false);
-    if (!row || row->code != sale.code || row->bought <= row->sold)
+    if (!row || row->code != entered.code)
+        return SaleByHand::NothingHeld;
+    YakuzyouNotice sale = entered;
+    const std::optional<QDate> orderDay =
+        sale.orderNo != 0 ? sellOrderDay(yoyakuNo, sale.orderNo, sale.executedAt.date()) : std::nullopt;
+    if (orderDay && *orderDay != sale.executedAt.date()) {
+        sale.executedAt = QDateTime(*orderDay, QTime(0, 0));
+        log << QStringLiteral("★手入力の売約定を注文の注文日の約定とした(予約番号:%1/注文番号:%2/約定日:%3)")
+                   .arg(yoyakuNo)
+                   .arg(sale.orderNo)
+                   .arg(db::dateText(*orderDay));
+    }
+    // Whether a sale of the order (any when 0) executed on `day` (any day when not valid)
+    // with the sale's shares is booked, which the sale may repeat.
+    const auto bookedBefore = [&](qint64 orderNo, const QDate &day) {
+        std::vector<BookedSale> sales = salesBookedWith(yoyakuNo, orderNo, day, sale.shares, anotherThanUpTo);
+        const bool any = !sales.empty();
+        if (findings)
+            findings->bookedSales = std::move(sales);
+        return any;
+    };
+    // A number is of its order's day (any day for a number of no order of the row); a sale
+    // without one is of its execution day.
+    const QDate saleDay = sale.orderNo != 0 ? orderDay.value_or(QDate()) : sale.executedAt.date();
+    const qint64 held = row->bought - row->sold;
+    if (sale.shares > held && bookedBefore(sale.orderNo, saleDay))
+        return SaleByHand::AlreadyBooked;
+    if (held <= 0)
         return SaleByHand::NothingHeld;
     if (buyOut(*row))
         return SaleByHand::BuyOut;
-    if (sale.shares > row->bought - row->sold)
+    if (sale.shares > held)
         return SaleByHand::MoreThanHeld;
     SaleCharge charge = chargeOf(sale, yoyakuNo, t0.date());
+    if (charge.refusal == SaleByHand::MoreThanOrdered && bookedBefore(sale.orderNo, saleDay))
+        return SaleByHand::AlreadyBooked;
     if (charge.refusal) {
         if (findings) {
             findings->openOrders = std::move(charge.openOrders);
@@ -409,16 +438,8 @@ SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDa
     YakuzyouNotice booked = sale;
     if (charge.order)
         booked.orderNo = charge.order->orderNo;
-    if (booked.orderNo != 0) {
-        // An order charged is of its day; a number of no open order may be of any day.
-        std::vector<BookedNotice> notices = noticesBookedWith(
-            yoyakuNo, booked.orderNo, charge.order ? charge.order->day : QDate(), sale.shares, anotherThanUpTo);
-        if (!notices.empty()) {
-            if (findings)
-                findings->bookedNotices = std::move(notices);
-            return SaleByHand::NoticeBooked;
-        }
-    }
+    if (bookedBefore(booked.orderNo, charge.order ? charge.order->day : saleDay))
+        return SaleByHand::MayBeBooked;
     if (charge.order) {
         addPlacedOrderExecution(*charge.order, sale.shares);
         log << QStringLiteral("★手入力の売約定を売り注文に充てた(予約番号:%1/注文番号:%2/約定株数:%3)")

@@ -74,7 +74,8 @@ enum class SaleByHand {
     MoreThanHeld,      // more shares than the reservation holds
     OrderNumberNeeded, // no number given while the sale may be of one of several orders
     MoreThanOrdered,   // more shares than the open order of the number given has left
-    NoticeBooked,      // a notice of its order with its shares is booked: the same execution?
+    MayBeBooked,       // a sale of its order with its shares is booked: the same execution?
+    AlreadyBooked,     // a sale of its order with its shares is booked, and nothing is left for another
 };
 
 // What an execution entered by hand was charged to: the order of the reservation with its
@@ -94,25 +95,28 @@ struct SaleByHandFindings {
     // unfilled sell orders of the trading day before whose late notices may be of it.
     std::vector<PlacedOrder> openOrders;
     std::vector<PlacedOrder> earlierUnfilled;
-    // NoticeBooked: the notices already booked that the sale may repeat.
-    std::vector<BookedNotice> bookedNotices;
+    // MayBeBooked, AlreadyBooked: the sales already booked that the sale may repeat.
+    std::vector<BookedSale> bookedSales;
 };
 
 // Books a sale the user enters by hand (its notice never came or did not fit) on the
 // reservation, inside the caller's transaction: the writes of a sell notice, without the
 // test against the placed orders, and only within the shares held while no buy of the row
-// is out. The sale is charged to the order whose number was given when that is an open
-// sell order of the row (placed on the execution day given or on the day of `t0`, and not
-// filled), within what the order has left: a sale entered the next morning is charged to
-// the order of its execution day. A number that names no open order of the row is kept on
-// the history row with no order charged (an order of the user's own, or one of an earlier
-// day). Without a number the only open order of the day takes the sale; when several could,
-// or an order of the trading day before is unfilled, the user is asked for the number;
-// otherwise the sale stands with no number. Where a notice of the sale's order with its
-// shares is already booked (see noticesBookedWith), nothing is booked (NoticeBooked) unless
-// the user said the sale is another execution than every such notice up to the history row
-// `anotherThanUpTo`. The history row keeps `t0` as the moment of entry and, under a number,
-// the shares as waiting for their notice (see takeEnteredSale). `findings`, when given,
-// receives what the sale met.
+// is out. A number that names a sell order of the row placed before the execution day given
+// names the day of the sale too: a day order executes on its day only, so a sale entered the
+// next morning with the date left at the day of entry is dated its order's day. The sale is
+// charged to the order whose number was given when that is an open sell order of the row
+// (placed on the execution day or on the day of `t0`, and not filled), within what the order
+// has left. A number that names no open order of the row is kept on the history row with no
+// order charged (an order of the user's own, or one filled). Without a number the only open
+// order of the day takes the sale; when several could, or an order of the trading day before
+// is unfilled, the user is asked for the number; otherwise the sale stands with no number.
+// Where a sale of the sale's order (of its execution day when it has none) with its shares
+// is already booked, from its notice or by hand (see salesBookedWith), nothing is booked:
+// AlreadyBooked when the row or the order has no shares left for the sale, else MayBeBooked
+// unless the user said the sale is another execution than every such sale up to the history
+// row `anotherThanUpTo`. The history row keeps `t0` as the moment of entry and, under a
+// number, the shares as waiting for their notice (see takeEnteredSale). `findings`, when
+// given, receives what the sale met.
 SaleByHand bookSaleByHand(const YakuzyouNotice &sale, qint64 yoyakuNo, const QDateTime &t0, QStringList &log,
                           SaleByHandFindings *findings = nullptr, qint64 anotherThanUpTo = 0);

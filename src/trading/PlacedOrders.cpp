@@ -33,6 +33,16 @@ std::optional<PlacedOrder> findPlacedOrder(qint64 orderNo, const QDate &executio
     return placedOrderOf(st);
 }
 
+std::optional<QDate> sellOrderDay(qint64 yoyakuNo, qint64 orderNo, const QDate &day)
+{
+    db::Statement st = gcnDB.prepare(QStringLiteral("select max(注文日) from ttplacedorder where 予約番号 = ?"
+                                                    " and 注文番号 = ? and 売買区分 = 2 and 注文日 <= ?"));
+    st.bindAll(yoyakuNo, orderNo, db::dateText(day));
+    if (!st.step() || st.isNull(0))
+        return std::nullopt;
+    return db::parseDate(st.text(0));
+}
+
 namespace {
 
 // The reservation's sell orders placed from `first` to `last` that its charges have not

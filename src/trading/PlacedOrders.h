@@ -34,6 +34,10 @@ struct PlacedOrder {
 // number its orders anew each day, so an order of another day is never taken.
 std::optional<PlacedOrder> findPlacedOrder(qint64 orderNo, const QDate &executionDay);
 
+// The day of the reservation's latest sell order with that number placed no later than
+// `day`: the day its executions came, an order being valid for its day only.
+std::optional<QDate> sellOrderDay(qint64 yoyakuNo, qint64 orderNo, const QDate &day);
+
 // The reservation's sell orders that can still execute: placed on `day` (an order is over
 // with its day) and not filled by what was charged to them, latest first.
 std::vector<PlacedOrder> openSellOrders(qint64 yoyakuNo, const QDate &day);

@@ -89,17 +89,37 @@ QString orderNumberNeededText(const SaleByHandFindings &findings)
     return text + QStringLiteral("約定した注文の注文番号を入力してください。");
 }
 
-// Whether the user says the sale is another execution than the notices already booked.
-bool anotherExecution(const std::vector<BookedNotice> &notices)
+// The sales already booked that an entry may repeat: those from their notices by their
+// execution time, those entered by hand by their moment of entry.
+QString bookedSalesText(const std::vector<BookedSale> &sales)
 {
-    QStringList booked;
-    for (const BookedNotice &notice : notices)
-        booked << QStringLiteral("%1 %2株")
-                      .arg(notice.executedAt.toString(QStringLiteral("yyyy/MM/dd hh:mm")))
-                      .arg(notice.shares);
-    const QString question = QStringLiteral("注文番号%1のこの株数の約定は約定通知で記帳済みです(約定日時 %2)。")
-                                 .arg(notices.front().orderNo)
-                                 .arg(booked.join(QStringLiteral("、"))) +
+    const auto minute = [](const QDateTime &at) { return at.toString(QStringLiteral("yyyy/MM/dd hh:mm")); };
+    QStringList notices;
+    QStringList entries;
+    for (const BookedSale &sale : sales) {
+        const bool byHand = sale.byHand();
+        (byHand ? entries : notices) << QStringLiteral("注文番号%1 %2 %3 %4株")
+                                            .arg(sale.orderNo)
+                                            .arg(byHand ? QStringLiteral("入力日時") : QStringLiteral("約定日時"))
+                                            .arg(minute(byHand ? sale.enteredAt : sale.executedAt))
+                                            .arg(sale.shares);
+    }
+    QString text;
+    if (!notices.isEmpty())
+        text +=
+            QStringLiteral("この株数の売約定は約定通知で記帳済みです(%1)。").arg(notices.join(QStringLiteral("、")));
+    if (!entries.isEmpty())
+        text += QStringLiteral("この株数の売約定は手入力で登録済みです(%1)。").arg(entries.join(QStringLiteral("、")));
+    return text;
+}
+
+// Whether the user says the sale is another execution than the sales already booked. The
+// program cannot tell the same sale from another lot of the same size: the broker's list of
+// executions can.
+bool anotherExecution(const std::vector<BookedSale> &sales)
+{
+    const QString question = bookedSalesText(sales) +
+                             QStringLiteral("同じ株数の二つの約定は、証券会社の約定一覧の約定時刻で見分けられます。") +
                              QStringLiteral("同じ約定なら登録しません。別の約定として登録しますか?");
     return ui::msgBox(question, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) == ui::vbYes;
 }
@@ -252,7 +272,8 @@ bool frmSetYakuzyouData::bookSale(qint64 number, const QString &code, const QStr
     SaleByHandFindings findings;
     qint64 anotherThanUpTo = 0;
     SaleByHand booked;
-    // Asked again when a notice of these shares was booked while the user answered.
+    const QString entry = QStringLiteral("(予約番号:%1/約定株数:%2)").arg(number).arg(shares);
+    // Asked again when a sale of these shares was booked while the user answered.
     for (;;) {
         QStringList log;
         db::Transaction transaction(gcnDB);
@@ -262,17 +283,15 @@ bool frmSetYakuzyouData::bookSale(qint64 number, const QString &code, const QStr
         transaction.commit();
         for (const QString &line : std::as_const(log))
             writeLog(glngLogFileNo, line);
-        if (booked != SaleByHand::NoticeBooked)
+        if (booked != SaleByHand::MayBeBooked)
             break;
-        const QString entry = QStringLiteral("(予約番号:%1/約定株数:%2)").arg(number).arg(shares);
-        if (!anotherExecution(findings.bookedNotices)) {
+        if (!anotherExecution(findings.bookedSales)) {
             writeLog(glngLogFileNo,
-                     QStringLiteral("★記帳済みの約定通知と同じ約定のため手入力の売約定を登録しない") + entry);
+                     QStringLiteral("★記帳済みの約定と同じ約定のため手入力の売約定を登録しない") + entry);
             return false;
         }
-        writeLog(glngLogFileNo,
-                 QStringLiteral("★記帳済みの約定通知とは別の約定として手入力の売約定を登録する") + entry);
-        anotherThanUpTo = findings.bookedNotices.back().rowid;
+        writeLog(glngLogFileNo, QStringLiteral("★記帳済みの約定とは別の約定として手入力の売約定を登録する") + entry);
+        anotherThanUpTo = findings.bookedSales.back().rowid;
     }
     switch (booked) {
     case SaleByHand::Booked:
@@ -287,7 +306,12 @@ bool frmSetYakuzyouData::bookSale(qint64 number, const QString &code, const QStr
     case SaleByHand::OrderNumberNeeded:
         ui::msgBox(orderNumberNeededText(findings), ui::vbOKOnly + ui::vbExclamation);
         return false;
-    case SaleByHand::NoticeBooked:
+    case SaleByHand::AlreadyBooked:
+        writeLog(glngLogFileNo, QStringLiteral("★記帳済みの約定のため手入力の売約定を登録しない") + entry);
+        ui::msgBox(bookedSalesText(findings.bookedSales) + QStringLiteral("この売約定は記帳済みのため登録しません。"),
+                   ui::vbOKOnly + ui::vbExclamation);
+        return false;
+    case SaleByHand::MayBeBooked:
         return false;
     case SaleByHand::BuyOut:
         ui::msgBox(QStringLiteral("予約番号") + QString::number(number) +

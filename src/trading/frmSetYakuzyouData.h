@@ -17,12 +17,15 @@ class FlexGrid;
 // a held position: an existing reservation number is replaced, with its executions and its
 // placed orders, only after the user agreed. A sale is booked on the reservation that holds
 // the shares, as its notice would have been (a notice that never came or did not fit), and
-// charged to the order its number names (see bookSaleByHand). Where a notice of that order
-// with the sale's shares is already booked, the dialog names it and books the sale only when
-// the user answers that it is another execution (No is the default). When the order's number
-// is needed, the message says why: the open orders that could take the sale, or an unfilled
-// order of the trading day before. The notices refused for their
-// price that the entry may be the execution of are not tested again (see endPriceRetests).
+// charged to the order its number names, on that order's day (see bookSaleByHand). Where a
+// sale of that order with the sale's shares is already booked, from its notice or entered by
+// hand, the dialog names it (its execution time, or its moment of entry) and books the sale
+// only when the user answers that it is another execution (No is the default); where the row
+// or the order has no shares left for it, the dialog says the sale is booked and books
+// nothing. When the order's number is needed, the message says why: the open orders that
+// could take the sale, or an unfilled order of the trading day before. The notices refused
+// for their price that the entry may be the execution of are not tested again (see
+// endPriceRetests).
 // The date starts at today; an execution entered for today carries the moment of entry.
 // Every box is checked before anything is written. The order list `msfgOrder` is rebuilt.
 class frmSetYakuzyouData : public QDialog {

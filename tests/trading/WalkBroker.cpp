@@ -121,6 +121,8 @@ ExpectedBooks WalkBroker::expected(qint64 yoyakuNo) const
         (fill.buy ? books.bought : books.sold) += fill.shares;
         (fill.buy ? books.buyAmount : books.sellAmount) += fill.shares * fill.price;
         books.perOrder[{orderNo, side}] += fill.shares;
+        if (!fill.buy)
+            books.soldPerDay[fill.at.date()] += fill.shares;
         if (fill.entered) {
             const qint64 before = std::get<2>(entries[fill.entry]);
             entries[fill.entry] = {orderNo, side, before + fill.shares, fill.price};

@@ -64,6 +64,7 @@ struct ExpectedBooks {
     qint64 buyAmount = 0; // yen
     qint64 sellAmount = 0;
     std::map<std::pair<qint64, int>, qint64> perOrder; // (注文番号, 売買区分) to shares
+    std::map<QDate, qint64> soldPerDay;                // shares sold by execution day
     std::multiset<HistoryRow> history;
 
     bool finished() const { return bought > 0 && bought == sold; }

@@ -3,9 +3,11 @@
 // their notice mails (lost, late, copied) read by the mail pass over a loopback mailbox,
 // split ex-dates whose fills the price band refuses until the night's update, the user's
 // own sales under their own order numbers, sales and buys entered by hand in their
-// dialog, deletions, two reservations of two stocks. After every step the share columns
-// keep their one meaning and never count more than the broker executed; at the end of a
-// walk every notice still due is delivered and the books are compared with the broker's.
+// dialog (a sale entered twice, a sale of the day before entered the next morning with the
+// date as the dialog opens), deletions, two reservations of two stocks. After every step the
+// share columns keep their one meaning and never count more than the broker executed, on
+// any execution day; at the end of a walk every notice still due is delivered and the books
+// are compared with the broker's.
 
 #include "core/SettingsRecords.h"
 #include "core/modGlobal.h"
@@ -284,6 +286,16 @@ private:
         qint64 number;
         QString code;
     };
+    // A sale as the user typed it in the dialog.
+    struct Entry {
+        QString code;
+        qint64 shares;
+        int price;
+        qint64 number;
+        qint64 orderNo;
+        QDate day; // not valid: left as the dialog opened
+        int life;  // of the reservation
+    };
 
     bool chance(int percent) { return int(m_random() % 100) < percent; }
     void note(const QString &text);
@@ -297,13 +309,16 @@ private:
     void mailPass();
     void night(bool averagingDown);
     void enterSomeSale();
-    bool enterSale(size_t fill, bool typeNumber);
+    bool enterSale(size_t fill, bool typeNumber, bool dayAsOpened = false);
     void enterLateSale(const QDate &executionDay);
     void enterLotsAsTotal();
     void enterBookedLotAgain();
+    void enterSaleAgain();
+    void enterAgain(const Entry &sale, const QString &named);
     void ownSale();
     void settleByHand();
     void startAgain();
+    // `day` not valid: 約定日 left as the dialog opens.
     bool dialogEntry(bool sale, const QString &code, qint64 shares, int price, qint64 number, qint64 orderNo,
                      const QDate &day, bool anotherFill = true);
 
@@ -313,6 +328,7 @@ private:
     static std::multiset<HistoryRow> historyRows(qint64 number);
     void checkMarks(const NoticeResults &results);
     void checkInView(const NoticeResults &results);
+    static std::map<QDate, qint64> soldPerDay(qint64 number);
 
     unsigned m_seed;
     std::mt19937 m_random;
@@ -322,6 +338,7 @@ private:
     std::vector<size_t> m_inMailbox; // executions whose notice waits on the server
     // The notices of executions entered by hand where nothing is uncertain: taken quietly.
     std::set<QString> m_quietNotices;
+    std::vector<Entry> m_entries;
     bool m_nightSincePass = false;
     QDateTime m_now{QDate(2026, 12, 7), QTime(9, 0)}; // a Monday
     std::map<QString, int> m_close;                   // the last stored close per stock
@@ -400,6 +417,8 @@ void Walk::step()
         enterLotsAsTotal();
     else if (event < 93)
         enterBookedLotAgain();
+    else if (event < 95)
+        enterSaleAgain();
 }
 
 // The order cycle sends what is due; the broker accepts it, or refuses a sell beyond the
@@ -564,11 +583,12 @@ void Walk::enterSomeSale()
     enterSale(index, !mayLeaveEmpty || chance(60));
 }
 
-bool Walk::enterSale(size_t index, bool typeNumber)
+bool Walk::enterSale(size_t index, bool typeNumber, bool dayAsOpened)
 {
     const WalkFill f = m_broker.fills()[index];
     const Row &row = rowOf(f.code);
-    bool entered = dialogEntry(true, f.code, f.shares, f.price, row.number, typeNumber ? f.orderNo : 0, f.at.date());
+    const QDate day = dayAsOpened ? QDate() : f.at.date();
+    bool entered = dialogEntry(true, f.code, f.shares, f.price, row.number, typeNumber ? f.orderNo : 0, day);
     const auto numberAskedFor = [] {
         return !MessageBoxRecorder::instance()
                     .texts()
@@ -576,26 +596,30 @@ bool Walk::enterSale(size_t index, bool typeNumber)
                     .isEmpty();
     };
     if (!entered && !typeNumber && numberAskedFor())
-        entered = dialogEntry(true, f.code, f.shares, f.price, row.number, f.orderNo, f.at.date());
+        entered = dialogEntry(true, f.code, f.shares, f.price, row.number, f.orderNo, day);
     // The notice of an order's one whole fill, not read before the entry, is the entry without a doubt.
     const auto order = std::find_if(m_broker.orders().begin(), m_broker.orders().end(),
                                     [&f](const WalkOrder &o) { return o.orderNo == f.orderNo; });
     if (entered && !f.ownOrder && !f.noticeRead && order->shares == f.shares)
         m_quietNotices.insert(f.messageId());
-    note(QStringLiteral("by hand: sale of %1 of %2order %3 on row %4%5")
+    note(QStringLiteral("by hand: sale of %1 of %2order %3 on row %4%5%6")
              .arg(f.shares)
              .arg(f.ownOrder ? QStringLiteral("own ") : QString())
              .arg(f.orderNo)
              .arg(row.number)
+             .arg(dayAsOpened ? QStringLiteral(", 約定日 as the dialog opens") : QString())
              .arg(entered ? QString()
                           : QStringLiteral(" refused: ") + MessageBoxRecorder::instance().texts().join(u'|')));
-    if (entered)
+    if (entered) {
         m_broker.enter(index, row.number, f.orderNo, m_now);
+        m_entries.push_back({f.code, f.shares, f.price, row.number, f.orderNo, day, m_broker.life(row.number)});
+    }
     return entered;
 }
 
 // The user enters by hand a sale of the day that ended, whose notice has not come, under
-// its order's number with its execution day: after midnight or the next morning.
+// its order's number, after midnight or the next morning: with its execution day picked, or
+// with 約定日 left at the day the dialog opens with.
 void Walk::enterLateSale(const QDate &executionDay)
 {
     std::vector<size_t> late;
@@ -608,7 +632,7 @@ void Walk::enterLateSale(const QDate &executionDay)
     if (late.empty())
         return;
     note(QStringLiteral("the next morning:"));
-    enterSale(late[m_random() % late.size()], true);
+    enterSale(late[m_random() % late.size()], true, chance(50));
 }
 
 // The user enters a filled sell order's lots as one total, as the broker's order page shows
@@ -649,6 +673,7 @@ void Walk::enterLotsAsTotal()
     if (!entered)
         return;
     m_broker.enterTotal(lots, row.number, f.orderNo, m_now);
+    m_entries.push_back({f.code, total, f.price, row.number, f.orderNo, f.at.date(), m_broker.life(row.number)});
     for (const size_t lot : lots)
         m_quietNotices.insert(m_broker.fills()[lot].messageId());
 }
@@ -676,21 +701,39 @@ void Walk::enterBookedLotAgain()
     if (booked.empty())
         return;
     const WalkFill f = m_broker.fills()[booked[m_random() % booked.size()]];
-    const Row &row = rowOf(f.code);
-    const Books before = BookFixture::books(row.number);
-    const bool entered = dialogEntry(true, f.code, f.shares, f.price, row.number, f.orderNo, f.at.date(), false);
+    note(QStringLiteral("by hand again: sale of %1 of order %2 part %3").arg(f.shares).arg(f.orderNo).arg(f.part));
+    enterAgain({f.code, f.shares, f.price, rowOf(f.code).number, f.orderNo, f.at.date(), f.life},
+               QStringLiteral("約定通知で記帳済みです"));
+}
+
+// The user, unsure that an entry took, enters the same sale again as before, under its
+// order's number.
+void Walk::enterSaleAgain()
+{
+    std::vector<Entry> ofPresentLife;
+    std::copy_if(m_entries.begin(), m_entries.end(), std::back_inserter(ofPresentLife),
+                 [this](const Entry &e) { return e.life == m_broker.life(e.number); });
+    if (ofPresentLife.empty())
+        return;
+    const Entry e = ofPresentLife[m_random() % ofPresentLife.size()];
+    note(QStringLiteral("by hand again: sale of %1 of order %2 entered before").arg(e.shares).arg(e.orderNo));
+    enterAgain(e, QStringLiteral("手入力で登録済みです"));
+}
+
+// A sale already booked entered again, the question answered with its default: nothing is
+// booked, and the dialog named the sale booked (`named` is in its message), asking or
+// telling that it is booked, unless it refused while a buy of the row is out.
+void Walk::enterAgain(const Entry &sale, const QString &named)
+{
+    const Books before = BookFixture::books(sale.number);
+    const bool entered =
+        dialogEntry(true, sale.code, sale.shares, sale.price, sale.number, sale.orderNo, sale.day, false);
     const QStringList boxes = MessageBoxRecorder::instance().texts();
-    note(QStringLiteral("by hand again: sale of %1 of order %2 part %3: %4")
-             .arg(f.shares)
-             .arg(f.orderNo)
-             .arg(f.part)
-             .arg(boxes.join(u'|')));
-    EXPECT_FALSE(entered) << "a lot booked from its notice entered again";
-    EXPECT_EQ(BookFixture::books(row.number).sold, before.sold);
-    const bool refused = !boxes.filter(QStringLiteral("を正しく入力してください。")).isEmpty() ||
-                         !boxes.filter(QStringLiteral("買い注文の結果が出ていない")).isEmpty();
-    if (!refused) {
-        EXPECT_EQ(boxes.filter(QStringLiteral("約定通知で記帳済みです")).size(), 1) << boxes.join(u'|').toStdString();
+    note(boxes.join(u'|'));
+    EXPECT_FALSE(entered) << "a sale booked entered again";
+    EXPECT_EQ(BookFixture::books(sale.number).sold, before.sold);
+    if (boxes.filter(QStringLiteral("買い注文の結果が出ていない")).isEmpty()) {
+        EXPECT_EQ(boxes.filter(named).size(), 1) << boxes.join(u'|').toStdString();
     }
 }
 
@@ -772,7 +815,8 @@ bool Walk::dialogEntry(bool sale, const QString &code, qint64 shares, int price,
     dialog.findChild<QLineEdit *>(QStringLiteral("txtYoyakuNo"))->setText(QString::number(number));
     dialog.findChild<QLineEdit *>(QStringLiteral("txtTyumonNo"))
         ->setText(orderNo ? QString::number(orderNo) : QString());
-    dialog.findChild<QDateTimeEdit *>(QStringLiteral("dtpDateST"))->setDateTime(QDateTime(day, QTime(0, 0)));
+    if (day.isValid())
+        dialog.findChild<QDateTimeEdit *>(QStringLiteral("dtpDateST"))->setDateTime(QDateTime(day, QTime(0, 0)));
     dialog.findChild<QPushButton *>(QStringLiteral("cmdSet"))->click();
     return dialog.result() == QDialog::Accepted;
 }
@@ -789,6 +833,11 @@ void Walk::checkBooks()
         EXPECT_EQ(after.sold, BookFixture::historyShares(row.number, QStringLiteral("2")));
         EXPECT_LE(after.bought, broker.bought) << "a buy never counted twice";
         EXPECT_LE(after.sold, broker.sold) << "a sale never counted twice";
+        for (const auto &[day, sold] : soldPerDay(row.number)) {
+            const auto byBroker = broker.soldPerDay.find(day);
+            EXPECT_LE(sold, byBroker == broker.soldPerDay.end() ? 0 : byBroker->second)
+                << "shares sold on " << day.toString(Qt::ISODate).toStdString();
+        }
         EXPECT_GE(after.wanted, after.bought) << "株数 is the shares to have bought in all";
         if (after.bought > after.sold) {
             EXPECT_NE(after.state, int(kubunSyoriZumi)) << "a row that holds shares is never finished";
@@ -824,6 +873,18 @@ std::map<std::pair<qint64, int>, qint64> Walk::bookedPerOrder(qint64 number)
     while (st.step())
         booked[{st.int64(0), int(st.int64(1))}] = st.int64(2);
     return booked;
+}
+
+std::map<QDate, qint64> Walk::soldPerDay(qint64 number)
+{
+    std::map<QDate, qint64> sold;
+    db::Statement st =
+        gcnDB.prepare(QStringLiteral("select substr(受付日時, 1, 10), sum(約定株数) from ttcontracthistory"
+                                     " where 予約番号 = ? and 売買区分 = '2' group by 1"));
+    st.bind(1, number);
+    while (st.step())
+        sold[db::parseDate(st.text(0))] = st.int64(1);
+    return sold;
 }
 
 std::multiset<HistoryRow> Walk::historyRows(qint64 number)

@@ -343,6 +343,10 @@ TEST_F(ManualExecutionTest, AnExistingNumberIsReplacedOnlyAfterYes)
 
 namespace {
 
+// The close of the question about a sale that may repeat one already booked.
+const QString kLotsToldApart = QStringLiteral("同じ株数の二つの約定は、証券会社の約定一覧の約定時刻で見分けられます。");
+const QString kSameOrAnother = QStringLiteral("同じ約定なら登録しません。別の約定として登録しますか?");
+
 // A held row of 1234 bought 300 at 1000 with its sell order 777 of today out, and the
 // close of the day before that makes 1450 a price of the day.
 class SaleByHandTest : public ManualExecutionTest {
@@ -374,10 +378,22 @@ protected:
         child<QComboBox>(*dialog, "cmbBaibai")->setCurrentText(QStringLiteral("売"));
     }
 
-    NoticeBooking bookTheRealNotice(qint64 shares = 300)
+    // The question was the one box, Yes/No with No as the default, and its default answer
+    // booked nothing: the row has sold `sold` shares and its order was charged as many.
+    void expectAskedBookingNothing(const QString &question, qint64 sold)
+    {
+        EXPECT_EQ(boxes.texts(), QStringList{question});
+        ASSERT_EQ(boxes.calls().size(), 1);
+        EXPECT_EQ(boxes.calls()[0].style, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toLongLong(), sold);
+        EXPECT_EQ(findPlacedOrder(777, entered.date())->executed, sold);
+    }
+
+    NoticeBooking bookTheRealNotice(qint64 shares = 300, const QTime &executed = QTime(10, 30))
     {
         YakuzyouNotice notice;
-        notice.executedAt = QDateTime(entered.date(), QTime(10, 30));
+        notice.executedAt = QDateTime(entered.date(), executed);
         notice.orderNo = 777;
         notice.buy = false;
         notice.torihikiKubun = 1;
@@ -448,26 +464,22 @@ TEST_F(SaleByHandTest, ASaleByHandWaitsForTheBuyOut)
 }
 
 // A lot booked from its notice and entered again by hand, with its number or without: the
-// dialog names the notice booked and books nothing unless the user answers that it is
-// another fill, No being the default. Another share count is booked without a question.
+// dialog names the notice booked, tells how two lots of that size are told apart, and books
+// nothing unless the user answers that it is another fill, No being the default. Another
+// share count is booked without a question.
 TEST_F(SaleByHandTest, ALotBookedFromItsNoticeIsEnteredAgainOnlyOnTheUsersWord)
 {
     ASSERT_EQ(bookTheRealNotice(100).yoyakuNo, 7);
-    const QString question = QStringLiteral("注文番号777のこの株数の約定は約定通知で記帳済みです"
-                                            "(約定日時 2026/12/10 10:30 100株)。同じ約定なら登録しません。"
-                                            "別の約定として登録しますか?");
+    const QString question = QStringLiteral("この株数の売約定は約定通知で記帳済みです"
+                                            "(注文番号777 約定日時 2026/12/10 10:30 100株)。") +
+                             kLotsToldApart + kSameOrAnother;
     for (const QString &typed : {QStringLiteral("777"), QString()}) {
         SCOPED_TRACE(typed.toStdString());
         boxes.reset();
         fill(QStringLiteral("東1"), QStringLiteral("1234"), QStringLiteral("100"), QStringLiteral("1450"),
              QStringLiteral("7"), typed);
         click(*dialog, "cmdSet");
-        EXPECT_EQ(boxes.texts(), QStringList{question});
-        ASSERT_EQ(boxes.calls().size(), 1);
-        EXPECT_EQ(boxes.calls()[0].style, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toString(), QStringLiteral("100"));
-        EXPECT_EQ(findPlacedOrder(777, entered.date())->executed, 100);
+        expectAskedBookingNothing(question, 100);
     }
 
     boxes.reset();
@@ -487,6 +499,101 @@ TEST_F(SaleByHandTest, ALotBookedFromItsNoticeIsEnteredAgainOnlyOnTheUsersWord)
     click(*dialog, "cmdSet");
     EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toString(), QStringLiteral("250"));
+}
+
+// The same sale entered twice by hand, with its number or without: the second entry is
+// asked about as a notice booked is, naming the first entry's moment of entry and shares,
+// and books nothing on the default answer. A second lot of the same size, as the user
+// answers, is booked; the late notice of the first is then that entry.
+TEST_F(SaleByHandTest, TheSameSaleEnteredTwiceIsAskedAbout)
+{
+    const QString question = QStringLiteral("この株数の売約定は手入力で登録済みです"
+                                            "(注文番号777 入力日時 2026/12/10 10:42 100株)。") +
+                             kLotsToldApart + kSameOrAnother;
+    for (const QString &typed : {QStringLiteral("777"), QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        gcnDB.execute(QStringLiteral("delete from ttcontracthistory where 売買区分 = '2'"));
+        gcnDB.execute(QStringLiteral("update ttresevation set 処理区分 = 3, 約定株数売 = 0, 約定金額売 = 0"));
+        gcnDB.execute(QStringLiteral("update ttplacedorder set 約定株数 = 0"));
+        const auto enterSale = [&](int answer) {
+            dialog = std::make_unique<frmSetYakuzyouData>(orders);
+            dialog->show();
+            child<QComboBox>(*dialog, "cmbBaibai")->setCurrentText(QStringLiteral("売"));
+            boxes.reset();
+            if (answer)
+                boxes.queueAnswer(answer);
+            fill(QStringLiteral("東1"), QStringLiteral("1234"), QStringLiteral("100"), QStringLiteral("1450"),
+                 QStringLiteral("7"), typed);
+            click(*dialog, "cmdSet");
+        };
+        enterSale(0);
+        ASSERT_TRUE(boxes.calls().isEmpty()) << boxes.texts().join(u'|').toStdString();
+
+        enterSale(0); // unsure that it took
+        expectAskedBookingNothing(question, 100);
+        EXPECT_TRUE(logLines().contains(
+            QStringLiteral("★記帳済みの約定と同じ約定のため手入力の売約定を登録しない(予約番号:7/約定株数:100)")));
+
+        enterSale(ui::vbYes); // another lot of the same size
+        EXPECT_EQ(boxes.texts(), QStringList{question});
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toString(), QStringLiteral("200"));
+        EXPECT_EQ(findPlacedOrder(777, entered.date())->executed, 200);
+        const NoticeBooking late = bookTheRealNotice(100);
+        EXPECT_TRUE(late.alreadyBooked);
+        EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toString(), QStringLiteral("200"));
+    }
+}
+
+// A sale already booked, from its notice or by hand, that the row has no shares left for is
+// not booked again: the dialog says so and names it, with the number typed or without. The
+// same after the user answered that the sale is another lot than the one named, when the
+// lot's own notice came while the question was open. A reservation that never held the
+// stock, or a sale beyond the shares held that nothing booked repeats, is refused as before.
+TEST_F(SaleByHandTest, ASaleAlreadyBookedIsNamedAsBooked)
+{
+    const QString booked = QStringLiteral("この売約定は記帳済みのため登録しません。");
+    ASSERT_EQ(bookTheRealNotice(300).yoyakuNo, 7);
+    ASSERT_EQ(reservationValue(7, QStringLiteral("処理区分")).toString(), QStringLiteral("9"));
+    for (const QString &typed : {QStringLiteral("777"), QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        boxes.reset();
+        fill(QStringLiteral("東1"), QStringLiteral("1234"), QStringLiteral("300"), QStringLiteral("1450"),
+             QStringLiteral("7"), typed);
+        click(*dialog, "cmdSet");
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("この株数の売約定は約定通知で記帳済みです"
+                                                            "(注文番号777 約定日時 2026/12/10 10:30 300株)。") +
+                                             booked});
+        EXPECT_EQ(boxes.calls().value(0).style, ui::vbOKOnly + ui::vbExclamation);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toString(), QStringLiteral("300"));
+    }
+    boxes.reset();
+    fill(QStringLiteral("東1"), QStringLiteral("1234"), QStringLiteral("100"), QStringLiteral("1450"),
+         QStringLiteral("7"), QStringLiteral("777"));
+    click(*dialog, "cmdSet");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("予約番号を正しく入力してください。")})
+        << "nothing of that size is booked";
+
+    // An order of 200 fills 100 + 100; the first lot is booked from its notice, and the
+    // second's notice comes while the user is asked about the first.
+    gcnDB.execute(QStringLiteral("delete from ttcontracthistory where 売買区分 = '2'"));
+    gcnDB.execute(QStringLiteral("update ttresevation set 処理区分 = 3, 株数 = 200, 約定株数買 = 200, 約定株数売 = 0"));
+    gcnDB.execute(QStringLiteral("update ttplacedorder set 株数 = 200, 約定株数 = 0"));
+    ASSERT_EQ(bookTheRealNotice(100).yoyakuNo, 7);
+    boxes.reset();
+    boxes.queueAnswer(ui::vbYes);
+    boxes.setWhileOpen([this] { bookTheRealNotice(100, QTime(10, 35)); });
+    click(*dialog, "cmdSet");
+    EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("この株数の売約定は約定通知で記帳済みです"
+                                                         "(注文番号777 約定日時 2026/12/10 10:30 100株)。") +
+                                              kLotsToldApart + kSameOrAnother,
+                                          QStringLiteral("この株数の売約定は約定通知で記帳済みです"
+                                                         "(注文番号777 約定日時 2026/12/10 10:35 100株)。") +
+                                              booked}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(reservationValue(7, QStringLiteral("約定株数売")).toString(), QStringLiteral("200"));
+    EXPECT_EQ(reservationValue(7, QStringLiteral("処理区分")).toString(), QStringLiteral("9"));
 }
 
 // When the sale needs its order's number, the message says why and names the orders that

@@ -110,17 +110,23 @@ protected:
         return {int(st.int64(0)), st.int64(1), st.int64(2)};
     }
 
-    // The order numbers and shares of the row's sales in the history, in order of booking.
-    static QStringList historySales()
+    // The row's sales in the history as `expression` tells them, in order of booking.
+    static QStringList historyOfSales(const QString &expression)
     {
-        db::Statement st = gcnDB.prepare(QStringLiteral("select 注文番号, 約定株数 from ttcontracthistory"
+        db::Statement st = gcnDB.prepare(QStringLiteral("select ") + expression +
+                                         QStringLiteral(" from ttcontracthistory"
                                                         " where 予約番号 = ? and 売買区分 = '2' order by rowid"));
         st.bind(1, kRow);
         QStringList sales;
         while (st.step())
-            sales << QStringLiteral("%1:%2").arg(st.int64(0)).arg(st.int64(1));
+            sales << st.text(0);
         return sales;
     }
+
+    // The order numbers and shares of the row's sales, as "777:100".
+    static QStringList historySales() { return historyOfSales(QStringLiteral("注文番号 || ':' || 約定株数")); }
+    // The execution days of the row's sales.
+    static QStringList historySaleDays() { return historyOfSales(QStringLiteral("substr(受付日時, 1, 10)")); }
 };
 
 // One step of a day: the user enters a sale by hand, or a notice is read.
@@ -247,10 +253,10 @@ TEST_F(SalesByHand, ANoticeIsTheEnteredSaleOnlyWhenItCanBe)
 }
 
 // A sale is charged to the order whose number was typed. The user's own order's number is
-// kept with the sale and charges no order of the program, whose fills are all booked; an
-// order of an earlier trading day is not open, yet its late notice is known as the entered
-// sale. Without a number the one open order of the day takes the sale; while an order of
-// the day before may still send notices, the number is asked for.
+// kept with the sale and charges no order of the program, whose fills are all booked; the
+// number of an order of an earlier trading day names that order and its day, whose late
+// notice is known as the entered sale. Without a number the one open order of the day takes
+// the sale; while an order of the day before may still send notices, the number is asked for.
 TEST_F(SalesByHand, ASaleIsChargedToTheOrderWhoseNumberWasTyped)
 {
     sellOrderOut(300);
@@ -269,7 +275,8 @@ TEST_F(SalesByHand, ASaleIsChargedToTheOrderWhoseNumberWasTyped)
     sellOrderOut(300, 776, kDayBefore);
     EXPECT_EQ(enter(0, 100, at(9, 30)), SaleByHand::OrderNumberNeeded);
     EXPECT_EQ(enter(776, 100, at(9, 30)), SaleByHand::Booked);
-    EXPECT_EQ(findPlacedOrder(776, kDayBefore)->executed, 0) << "an order of an earlier day is not open";
+    EXPECT_EQ(findPlacedOrder(776, kDayBefore)->executed, 100) << "charged to the order of the day before";
+    EXPECT_EQ(historySaleDays(), QStringList{db::dateText(kDayBefore)});
     EXPECT_EQ(notice(776, at(14, 50, kDayBefore), 100), kEnteredInView) << "776 had room for another fill";
     EXPECT_EQ(books().sold, 100);
 
@@ -351,9 +358,10 @@ TEST_F(SalesByHand, AnOlderFilesRowsAreBroughtToTodaysMeaning)
 }
 
 // A sale entered the next morning, after midnight before the day change or after it, with
-// its execution day and its order's number, is charged to that order: the late notice of the
-// whole fill is the entry, taken quietly as on the same day. Where the order had room for
-// another fill, the notice is taken as the entry in view, as on the same day.
+// its order's number is charged to that order, whether its execution day was picked or left
+// at the day of entry: a day order executes on its day, which the sale takes. The late
+// notice of the whole fill is the entry, taken quietly as on the same day. Where the order
+// had room for another fill, the notice is taken as the entry in view, as on the same day.
 TEST_F(SalesByHand, ASaleEnteredTheNextMorningIsChargedToItsOrder)
 {
     const QDate nextDay = kDay.addDays(1);
@@ -363,12 +371,24 @@ TEST_F(SalesByHand, ASaleEnteredTheNextMorningIsChargedToItsOrder)
         qint64 filled;
         QDateTime entered;
         bool dayChanged;
+        QDate picked; // the execution day picked; the day of entry when not valid
         QString outcome;
         int state;
     } cases[] = {
-        {"after midnight", 200, 200, at(0, 30, nextDay), false, kEntered, kubunSyoriZumi},
-        {"in the morning", 200, 200, at(9, 30, nextDay), true, kEntered, kubunSyoriZumi},
-        {"a part of the order filled", 200, 100, at(9, 30, nextDay), true, kEnteredInView, kubunKaiYakuzyou},
+        {"after midnight", 200, 200, at(0, 30, nextDay), false, kDay, kEntered, kubunSyoriZumi},
+        {"in the morning", 200, 200, at(9, 30, nextDay), true, kDay, kEntered, kubunSyoriZumi},
+        {"a part of the order filled", 200, 100, at(9, 30, nextDay), true, kDay, kEnteredInView, kubunKaiYakuzyou},
+        {"after midnight, the day of entry left", 200, 200, at(0, 30, nextDay), false, {}, kEntered, kubunSyoriZumi},
+        {"in the morning, the day of entry left", 200, 200, at(9, 30, nextDay), true, {}, kEntered, kubunSyoriZumi},
+        {"a part filled, the day of entry left",
+         200,
+         100,
+         at(9, 30, nextDay),
+         true,
+         {},
+         kEnteredInView,
+         kubunKaiYakuzyou},
+        {"days later, the day of entry left", 200, 200, at(9, 30, kDay.addDays(6)), true, {}, kEntered, kubunSyoriZumi},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,9 +396,10 @@ TEST_F(SalesByHand, ASaleEnteredTheNextMorningIsChargedToItsOrder)
             gcnDB.execute(QStringLiteral("delete from ") + QString::fromLatin1(table));
         sellOrderOut(c.held);
         if (c.dayChanged)
-            dayChangeReservation(at(2, 0, nextDay));
-        EXPECT_EQ(enter(777, c.filled, c.entered, kDay), SaleByHand::Booked);
+            dayChangeReservation(QDateTime(c.entered.date(), QTime(2, 0)));
+        EXPECT_EQ(enter(777, c.filled, c.entered, c.picked), SaleByHand::Booked);
         EXPECT_EQ(findPlacedOrder(777, kDay)->executed, c.filled);
+        EXPECT_EQ(historySaleDays(), QStringList{db::dateText(kDay)}) << "dated the day of its order";
         sys::setNow(c.entered.addSecs(30 * 60));
         EXPECT_EQ(notice(777, at(14, 0), c.filled), c.outcome);
         EXPECT_EQ(books().sold, c.filled);
@@ -386,16 +407,18 @@ TEST_F(SalesByHand, ASaleEnteredTheNextMorningIsChargedToItsOrder)
     }
 }
 
-// A sale by hand of the shares of a notice of its order already booked is not booked unless
-// the user said it is another fill than that notice; a sale of other shares is booked, and
-// an entry by hand is no notice.
-TEST_F(SalesByHand, ALotBookedFromItsNoticeIsNotBookedAgainByHand)
+// A sale by hand of the shares of a sale of its order already booked, from its notice or by
+// hand, is not booked unless the user said it is another fill than those; a sale of other
+// shares is booked. Where the row has no shares left for it, it is already booked; where
+// nothing of its size is booked, it is refused as before.
+TEST_F(SalesByHand, ASaleBookedIsNotBookedAgainByHand)
 {
     sellOrderOut(300);
     sys::setNow(at(10, 30));
     EXPECT_EQ(notice(777, at(10, 0), 100), kBooked);
     const auto enterAnother = [](qint64 typed, qint64 shares, const QDateTime &entered, qint64 anotherThanUpTo,
                                  SaleByHandFindings &findings) {
+        findings = {};
         QStringList log;
         db::Transaction transaction(gcnDB);
         const SaleByHand result =
@@ -406,19 +429,33 @@ TEST_F(SalesByHand, ALotBookedFromItsNoticeIsNotBookedAgainByHand)
     SaleByHandFindings findings;
     for (const qint64 typed : {qint64(777), qint64(0)}) {
         SCOPED_TRACE(typed);
-        findings = {};
-        EXPECT_EQ(enterAnother(typed, 100, at(10, 40), 0, findings), SaleByHand::NoticeBooked);
-        ASSERT_EQ(findings.bookedNotices.size(), 1U);
-        EXPECT_EQ(findings.bookedNotices[0].orderNo, 777);
-        EXPECT_EQ(findings.bookedNotices[0].executedAt, at(10, 0));
-        EXPECT_EQ(findings.bookedNotices[0].shares, 100);
+        EXPECT_EQ(enterAnother(typed, 100, at(10, 40), 0, findings), SaleByHand::MayBeBooked);
+        ASSERT_EQ(findings.bookedSales.size(), 1U);
+        EXPECT_EQ(findings.bookedSales[0].orderNo, 777);
+        EXPECT_EQ(findings.bookedSales[0].executedAt, at(10, 0));
+        EXPECT_EQ(findings.bookedSales[0].shares, 100);
+        EXPECT_FALSE(findings.bookedSales[0].byHand());
         EXPECT_EQ(books().sold, 100);
         EXPECT_EQ(findPlacedOrder(777, kDay)->executed, 100);
     }
-    EXPECT_EQ(enterAnother(777, 100, at(10, 45), findings.bookedNotices[0].rowid, findings), SaleByHand::Booked)
+    EXPECT_EQ(enterAnother(777, 100, at(10, 45), findings.bookedSales[0].rowid, findings), SaleByHand::Booked)
         << "another fill, as the user said";
     EXPECT_EQ(enter(777, 50, at(10, 50)), SaleByHand::Booked) << "other shares than the notice's";
-    EXPECT_EQ(enter(777, 50, at(10, 55)), SaleByHand::Booked) << "an entry by hand is no notice";
+
+    EXPECT_EQ(enterAnother(777, 50, at(10, 55), 0, findings), SaleByHand::MayBeBooked) << "the same sale twice";
+    ASSERT_EQ(findings.bookedSales.size(), 1U);
+    EXPECT_TRUE(findings.bookedSales[0].byHand());
+    EXPECT_EQ(findings.bookedSales[0].enteredAt, at(10, 50));
+    EXPECT_EQ(findings.bookedSales[0].shares, 50);
+    EXPECT_EQ(enterAnother(777, 50, at(10, 55), findings.bookedSales[0].rowid, findings), SaleByHand::Booked)
+        << "another lot of that size, as the user said";
     EXPECT_EQ(books().sold, 300);
     EXPECT_EQ(books().state, int(kubunSyoriZumi));
+
+    EXPECT_EQ(enterAnother(777, 50, at(11, 0), 0, findings), SaleByHand::AlreadyBooked) << "no shares left for it";
+    ASSERT_EQ(findings.bookedSales.size(), 2U);
+    EXPECT_EQ(findings.bookedSales[0].enteredAt, at(10, 50));
+    EXPECT_EQ(findings.bookedSales[1].enteredAt, at(10, 55));
+    EXPECT_EQ(enter(777, 200, at(11, 0)), SaleByHand::NothingHeld) << "nothing of that size booked";
+    EXPECT_EQ(books().sold, 300);
 }
