@@ -15,6 +15,12 @@ namespace {
 // How deep elements may nest, as browsers limit their trees.
 constexpr int kMaxNesting = 512;
 
+// The blanks of HTML: they part class names, and a run of them shows as one.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
 } // namespace
 
 // Turns gumbo's parse tree into our own nodes.
@@ -117,7 +123,7 @@ private:
         QStringList names;
         qsizetype start = -1;
         for (qsizetype i = 0; i <= classAttribute.size(); ++i) {
-            const bool blank = i == classAttribute.size() || isAsciiBlank(classAttribute.at(i));
+            const bool blank = i == classAttribute.size() || isBlank(classAttribute.at(i));
             if (blank && start >= 0) {
                 const QString name = classAttribute.mid(start, i - start);
                 if (!names.contains(name))
@@ -129,8 +135,6 @@ private:
         }
         return names;
     }
-
-    static bool isAsciiBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
     // A single-choice list shows one option: the last one marked selected, else the first.
     static void keepOneSelected(Node &select)
@@ -265,11 +269,6 @@ QString textInPlace(const Node &node)
     if (node.isElement("input") && !valueNotShown.contains(node.inputType()))
         return node.attribute(QStringLiteral("value"));
     return {};
-}
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
 // Elements a browser shows on lines of their own.

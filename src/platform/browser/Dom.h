@@ -71,11 +71,10 @@ public:
     // canvas, video, audio and object, ...), without elements the page's style takes out
     // (the hidden attribute, display:none inline or by a rule of the page's style sheets
     // where a browser surely applies it, see PageStyle), without the text of elements made
-    // invisible (visibility), and
-    // without the folded part of a closed details. The node's ancestors count: under a
-    // hidden body nothing is shown, except that a style block's rule hiding the page as a
-    // whole is not applied (see PageStyle). Cells are cut from it by their tags, so markup
-    // the page never shows cannot pass for its content.
+    // invisible (visibility), and without the folded part of a closed details. The node's
+    // ancestors count: under a hidden body nothing is shown, except that a style block's
+    // rule hiding the page as a whole is not applied (see PageStyle). Cells are cut from it
+    // by their tags, so markup the page never shows cannot pass for its content.
     QString contentHTML() const;
     // The text a browser shows of what contentHTML holds, and nothing of its markup: the
     // shown text nodes, each image's alternative text, button's label and text field's

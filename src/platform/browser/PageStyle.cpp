@@ -155,10 +155,11 @@ PageStyle::Rendering PageStyle::worked(const Node &element) const
         // A sheet's rule is never sure of the page as a whole: sites hide <html> or <body>
         // by one until a script of theirs has seen that the page is not framed.
         const bool wholePage = element.isElement("html") || element.isElement("body");
-        m_chain.clear();
-        for (const Node *up = &element; up && up->isElement(); up = up->parent())
-            m_chain.push_back(up);
+        m_chain.clear(); // the element and its ancestors, taken when a rule is to be matched
         const auto offerRules = [&](const QList<int> &bucket) {
+            if (!bucket.isEmpty() && m_chain.empty())
+                for (const Node *up = &element; up && up->isElement(); up = up->parent())
+                    m_chain.push_back(up);
             for (const int index : bucket) {
                 const Rule &rule = m_rules[std::size_t(index)];
                 Certainty matched = both(rule.sure, rule.selector.matches(m_chain, m_scratch));
