@@ -15,6 +15,11 @@
 // the page. "ratio_capped" compares the reader with the parser on the page as the reader
 // hands it over: on the deep page that is a few hundred levels, and the reader's time is
 // its linear scan of the whole page.
+//
+// The acceptance page also comes with a style sheet of 10,000 and 100,000 nested @media or
+// @supports blocks, closed or never closed, and with one led by 20,000 @import lines: the
+// sheet is read in one pass, so these keep the goal of every shape. "memory_MB" is how far
+// the process's resident size rises while the page is read once.
 #include "platform/browser/Dom.h"
 #include "platform/browser/NestingCap.h"
 #include "support/BenchSupport.h"
@@ -58,16 +63,31 @@ QString reopenedFormatting()
     return page(body);
 }
 
-// An acceptance page of the broker's shape, a few kilobytes.
-QString acceptance()
+// An acceptance page of the broker's shape, a few kilobytes, styled by `sheet`.
+QString acceptance(const QString &sheet = QStringLiteral(".error{display:none}"))
 {
     QString rows;
     for (const char *label : {"受付時間", "注文番号", "取引", "銘柄コード", "銘柄", "市場", "株数", "価格", "期間"})
         rows += QStringLiteral("<tr>\n<td class=\"l\">") + QString::fromUtf8(label) +
                 QStringLiteral("</td>\n  <td class=\"v\">1</td>\n</tr>\n");
-    return page(QStringLiteral("<style>.error{display:none}</style><p class=\"ok\">ご注文を受け付けました。</p>\n"
-                               "<table class=\"summary\">\n") +
+    return page(QStringLiteral("<style>") + sheet +
+                QStringLiteral("</style><p class=\"ok\">ご注文を受け付けました。</p>\n<table class=\"summary\">\n") +
                 rows + QStringLiteral("</table>"));
+}
+
+// An acceptance page whose sheet nests `depth` blocks of the at-rule `opening` ("@media
+// screen{"), closed or never closed, around its one rule.
+QString nestedAtRules(const QString &opening, int depth, bool closed)
+{
+    return acceptance(opening.repeated(depth) + QStringLiteral(".error{display:none}") +
+                      (closed ? QStringLiteral("}").repeated(depth) : QString()));
+}
+
+// An acceptance page whose sheet imports `count` sheets before its one rule.
+QString importRun(int count)
+{
+    return acceptance(QStringLiteral("@import url(\"/css/common.css\");\n").repeated(count) +
+                      QStringLiteral(".error{display:none}"));
 }
 
 // The HTML parser's time on `markup`, in seconds.
@@ -155,20 +175,22 @@ void readPage(benchmark::State &state, const QString &html, bool unparsable = fa
 {
     const QByteArray handed = browser::capNesting(html.toUtf8(), kMaxNesting).html;
     const double parserOnThePage = parserSeconds(unparsable ? handed : html.toUtf8());
+    const auto readThePage = [&] {
+        const browser::Document document(html, QUrl(QStringLiteral("http://127.0.0.1/")), "CP932", {});
+        benchmark::DoNotOptimize(document.bodyContentHTML());
+        benchmark::DoNotOptimize(document.body().textContent());
+        benchmark::DoNotOptimize(document.bodyShownText());
+    };
     double parser = 0;
     double reader = 0;
     for (auto _ : state) {
         parser += parserSeconds(handed);
-        const double read = bench::secondsOf([&] {
-            const browser::Document document(html, QUrl(QStringLiteral("http://127.0.0.1/")), "CP932", {});
-            benchmark::DoNotOptimize(document.bodyContentHTML());
-            benchmark::DoNotOptimize(document.body().textContent());
-            benchmark::DoNotOptimize(document.bodyShownText());
-        });
+        const double read = bench::secondsOf(readThePage);
         reader += read;
         state.SetIterationTime(read);
     }
     const double runs = double(state.iterations());
+    state.counters["memory_MB"] = bench::residentRiseMB(readThePage);
     state.counters["reader_ms"] = reader / runs * 1000;
     state.counters["parser_ms"] = parserOnThePage * 1000;
     state.counters["ratio"] = reader / runs / parserOnThePage;
@@ -180,6 +202,29 @@ BENCHMARK_CAPTURE(readPage, closed_details_100000, closedDetails())->UseManualTi
 BENCHMARK_CAPTURE(readPage, table_5MB, bigTable())->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(readPage, reopened_formatting_50000, reopenedFormatting(), true)->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(readPage, acceptance_page, acceptance())->UseManualTime()->Iterations(200);
+BENCHMARK_CAPTURE(readPage, nested_media_10000, nestedAtRules(QStringLiteral("@media screen{"), 10000, true))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, nested_media_10000_never_closed,
+                  nestedAtRules(QStringLiteral("@media screen{"), 10000, false))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, nested_media_100000, nestedAtRules(QStringLiteral("@media screen{"), 100000, true))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, nested_media_100000_never_closed,
+                  nestedAtRules(QStringLiteral("@media screen{"), 100000, false))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, nested_supports_10000,
+                  nestedAtRules(QStringLiteral("@supports (display:grid){"), 10000, true))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, nested_supports_100000,
+                  nestedAtRules(QStringLiteral("@supports (display:grid){"), 100000, true))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, imports_20000, importRun(20000))->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(readStyledPage, style_heavy_200KB, styleHeavy(false))->UseManualTime()->Iterations(20);
 BENCHMARK_CAPTURE(readStyledPage, style_heavy_200KB_all_display, styleHeavy(true))->UseManualTime()->Iterations(20);
 

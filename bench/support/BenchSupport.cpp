@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace bench {
 
@@ -58,15 +59,37 @@ void addStocks(int count, const QString &market)
     }
 }
 
-void printPeakResidentSize()
+namespace {
+
+// A size of the process's status ("VmHWM" its peak resident size, "VmRSS" its resident
+// size now), in kB; -1 when it cannot be read.
+long statusKB(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
-    long kb = -1;
     if (status.open(QIODevice::ReadOnly))
         for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                kb = line.mid(6).trimmed().split(' ').first().toLong();
-    std::printf("peak resident size: %.1f MB\n", static_cast<double>(kb) / 1024.0);
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+} // namespace
+
+void printPeakResidentSize()
+{
+    std::printf("peak resident size: %.1f MB\n", static_cast<double>(statusKB("VmHWM")) / 1024.0);
+}
+
+double residentRiseMB(const std::function<void()> &work)
+{
+    malloc_trim(0); // what earlier work freed goes back to the system, so that the rise is this work's
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1) // 5: the peak is reset to now
+        return -1;
+    clearRefs.close();
+    const long before = statusKB("VmRSS");
+    work();
+    return static_cast<double>(statusKB("VmHWM") - before) / 1024.0;
 }
 
 } // namespace bench

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <random>
 
 // What the benchmarks share: a program directory of their own, generated stocks and days,
@@ -58,5 +59,10 @@ double secondsOf(F work)
 
 // Prints the peak resident size of the process so far, in MB.
 void printPeakResidentSize();
+
+// How far the resident size rises, in MB, while `work` runs: memory freed before is handed
+// back to the system and the process's peak is reset first, so each call measures its own
+// work; -1 when the system does not let the peak be reset.
+double residentRiseMB(const std::function<void()> &work);
 
 } // namespace bench

@@ -207,6 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "<i class=a>a</i><i class=b>b</i><i class=c>c</i><i class=d>d</i><i class=e>e</i><i class=f>f</i>"
                     "<i class=g>g</i><i class=h>h</i>",
                     "<i class>b</i><i class>c</i><i class>e</i><i class>g</i><i class>h</i>"},
+        // Nested blocks: a rule applies as surely as every block around it, and after a block
+        // closes the rules around it read as before.
+        ContentCase{"<style>@import url(\"base.css\"); @media (min-width:768px){@media screen{.a{display:none}}"
+                    "@media print{.b{display:none}} .c{display:none}} @supports (display:grid){@media screen{"
+                    ".d{display:none}}} .e{display:none}</style>"
+                    "<i class=a>a</i><i class=b>b</i><i class=c>c</i><i class=d>d</i><i class=e>e</i>",
+                    "<i class>b</i><i class>d</i>"},
         // Mobile first: hidden for a phone, shown again from 768 pixels on.
         ContentCase{"<style>#c .pc-only{display:none} .sp-only{display:block} @media (min-width:768px){"
                     "#c .pc-only{display:block} .sp-only{display:none}}</style>"
@@ -226,6 +233,37 @@ INSTANTIATE_TEST_SUITE_P(
             "<style media=print>.d{display:none}</style><template><style>.e{display:none}</style></template>"
             "<i class=a>a</i><i class=b>b</i><i class=c>c</i><i class=d>d</i><i class=e>e</i>",
             "<i class>c</i><i class>d</i><i class>e</i>"}));
+
+// A sheet is read to its end however deep its blocks nest, closed or never closed, and
+// however many at-rules stand before its rules.
+TEST(BrowserDom, DeepAndLongStyleSheetsAreReadToTheEnd)
+{
+    const QString rule = QStringLiteral(".error{display:none}");
+    const auto nested = [&rule](const char *opening, int depth, bool closed) {
+        return QString::fromUtf8(opening).repeated(depth) + rule +
+               (closed ? QStringLiteral("}").repeated(depth) : QString());
+    };
+    const struct {
+        const char *shape;
+        QString sheet;
+        bool hidden;
+    } cases[] = {
+        {"100,000 @media screen blocks", nested("@media screen{", 100000, true), true},
+        {"100,000 @media screen blocks never closed", nested("@media screen{", 100000, false), true},
+        {"@media print around 100,000 @media screen blocks",
+         QStringLiteral("@media print{") + nested("@media screen{", 100000, true) + QStringLiteral("}"), false},
+        {"100,000 @supports blocks", nested("@supports (display:grid){", 100000, true), false},
+        {"a rule after 100,000 closed blocks", nested("@media screen{", 100000, true) + rule, true},
+        {"20,000 @import lines", QStringLiteral("@import url(\"/css/common.css\");\n").repeated(20000) + rule, true},
+    };
+    for (const auto &c : cases) {
+        const Page page(QStringLiteral("<html><head><style>") + c.sheet +
+                        QStringLiteral("</style></head><body><p class=error>残高不足</p><p>ご注文を受け付けました</p>"
+                                       "</body></html>"));
+        EXPECT_EQ(page.document.bodyShownText().contains(QStringLiteral("残高不足")), !c.hidden) << c.shape;
+        EXPECT_TRUE(page.document.bodyShownText().contains(QStringLiteral("ご注文を受け付けました"))) << c.shape;
+    }
+}
 
 // Hiding the body or the page by their own markup hides all of it; an element may still
 // show itself inside an invisible body. A style block's rule that hides the page as a whole

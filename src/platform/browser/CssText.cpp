@@ -59,6 +59,11 @@ QString withoutComments(const QString &css)
 
 qsizetype indexOutside(const QString &text, QChar c, qsizetype from, bool nested)
 {
+    return indexOutside(text, QStringView(&c, 1), from, nested);
+}
+
+qsizetype indexOutside(const QString &text, QStringView any, qsizetype from, bool nested)
+{
     QChar quote;
     int depth = 0;
     for (qsizetype i = from; i < text.size(); ++i) {
@@ -69,7 +74,7 @@ qsizetype indexOutside(const QString &text, QChar c, qsizetype from, bool nested
             quote = at == quote ? QChar() : quote;
         else if (at == u'"' || at == u'\'')
             quote = at;
-        else if (at == c && depth == 0)
+        else if (depth == 0 && any.contains(at))
             return i;
         else if (nested && (at == u'(' || at == u'['))
             ++depth;

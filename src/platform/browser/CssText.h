@@ -17,6 +17,8 @@ QString withoutComments(const QString &css);
 // The position of `c` at or after `from` outside strings, escapes and, where `nested`,
 // outside parentheses and brackets; -1 when there is none.
 qsizetype indexOutside(const QString &text, QChar c, qsizetype from = 0, bool nested = false);
+// The same for the first of any of the characters `any`.
+qsizetype indexOutside(const QString &text, QStringView any, qsizetype from = 0, bool nested = false);
 
 // The text cut at each `separator` outside strings, escapes and, where `nested`, outside
 // parentheses and brackets.

@@ -41,6 +41,28 @@ struct Winner {
     QString value() const { return declaration ? declaration->value : QString(); }
 };
 
+// What ends a statement's prelude: the "{" of its block, the ";" of an at-rule without a
+// block (@import, @charset) and, inside a block, the "}" that closes the block. At the
+// sheet's own level a "}" is a stray character of the prelude.
+QStringView preludeEnds(bool atRule, bool inBlock)
+{
+    return atRule ? (inBlock ? u"{;}" : u"{;") : (inBlock ? u"{}" : u"{");
+}
+
+// How surely the rules in the block of the at-rule `prelude` apply, by its medium alone.
+// Other at-rules than these (@font-face, @keyframes, @page, ...) style no element.
+Certainty blockMedium(const QString &prelude)
+{
+    qsizetype nameEnd = 1;
+    const QString name = css::readIdent(prelude, nameEnd).toLower();
+    if (name == QLatin1String("media"))
+        return mediaQueryHolds(prelude.mid(nameEnd));
+    if (name == QLatin1String("supports") || name == QLatin1String("layer") || name == QLatin1String("container") ||
+        name == QLatin1String("scope"))
+        return Certainty::Maybe;
+    return Certainty::No;
+}
+
 bool hidesDisplay(const QString &value)
 {
     return value == QLatin1String("none");
@@ -78,34 +100,41 @@ void PageStyle::addSheet(const QString &css, Certainty medium)
     if (medium == Certainty::No)
         return;
     const QString text = css::withoutComments(css);
+    // The sheet is read in one pass without recursion, so that blocks nested however deep
+    // and at-rules however many cost time and memory in proportion to the sheet's length.
+    // `open`: how surely each block around the reading applies (the sheet's own medium,
+    // then each @media, @supports, ... block it stands in).
+    std::vector<Certainty> open{medium};
     qsizetype at = 0;
     while (at < text.size()) {
-        const qsizetype open = css::indexOutside(text, u'{', at);
-        if (open < 0)
+        qsizetype start = at;
+        while (start < text.size() && text.at(start).isSpace())
+            ++start;
+        const bool atRule = start < text.size() && text.at(start) == u'@';
+        const qsizetype end = css::indexOutside(text, preludeEnds(atRule, open.size() > 1), start);
+        if (end < 0)
             return;
-        QString prelude = text.mid(at, open - at);
-        if (const qsizetype semicolon = css::indexOutside(prelude, u';');
-            semicolon >= 0 && prelude.trimmed().startsWith(u'@')) {
-            at += semicolon + 1; // an at-rule without a block (@import, @charset)
+        at = end + 1;
+        if (text.at(end) == u';')
+            continue;
+        if (text.at(end) == u'}') {
+            open.pop_back();
             continue;
         }
+        QString prelude = text.mid(start, end - start);
         prelude.remove(QStringLiteral("<!--")).remove(QStringLiteral("-->"));
         prelude = prelude.trimmed();
-        const qsizetype close = css::blockEnd(text, open);
-        const QString block = text.mid(open + 1, close - open - 1);
         if (!prelude.startsWith(u'@')) {
-            addRule(prelude, block, medium);
-        } else {
-            qsizetype nameEnd = 1;
-            const QString name = css::readIdent(prelude, nameEnd).toLower();
-            if (name == QLatin1String("media"))
-                addSheet(block, both(medium, mediaQueryHolds(prelude.mid(nameEnd))));
-            else if (name == QLatin1String("supports") || name == QLatin1String("layer") ||
-                     name == QLatin1String("container") || name == QLatin1String("scope"))
-                addSheet(block, both(medium, Certainty::Maybe));
-            // Other at-rules (@font-face, @keyframes, @page, ...) style no element.
+            const qsizetype close = css::blockEnd(text, end);
+            addRule(prelude, text.mid(end + 1, close - end - 1), open.back());
+            at = close + 1;
+            continue;
         }
-        at = close + 1;
+        const Certainty block = both(open.back(), blockMedium(prelude));
+        if (block == Certainty::No)
+            at = css::blockEnd(text, end) + 1;
+        else
+            open.push_back(block);
     }
 }
 
