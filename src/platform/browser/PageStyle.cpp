@@ -168,8 +168,10 @@ void PageStyle::addRule(const QString &selectors, const QString &block, Certaint
     }
 }
 
-const PageStyle::Rendering &PageStyle::rendering(const Node &element) const
+PageStyle::Rendering PageStyle::rendering(const Node &element) const
 {
+    if (m_rules.empty()) // the element's own markup alone: quicker to read than to keep
+        return worked(element);
     const auto known = m_renderings.find(&element);
     if (known != m_renderings.end())
         return known->second;

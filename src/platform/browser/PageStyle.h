@@ -45,8 +45,9 @@ public:
     // Reads the rules of every <style> block under `root` whose medium may be a screen.
     explicit PageStyle(const Node &root);
 
-    // How the page shows the element `element`; worked out on the first call for it.
-    const Rendering &rendering(const Node &element) const;
+    // How the page shows the element `element`; where the page has rules, worked out on the
+    // first call for it and kept.
+    Rendering rendering(const Node &element) const;
 
 private:
     struct Rule {
