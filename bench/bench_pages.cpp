@@ -18,8 +18,11 @@
 //
 // The acceptance page also comes with a style sheet of 10,000 and 100,000 nested @media or
 // @supports blocks, closed or never closed, and with one led by 20,000 @import lines: the
-// sheet is read in one pass, so these keep the goal of every shape. "memory_MB" is how far
-// the process's resident size rises while the page is read once.
+// sheet is read in one pass, so these keep the goal of every shape. A megabyte of <div>
+// nested 500 deep under a selector of 600 compounds, or under 100 descendant rules, has
+// every element matched against every compound: a selector's rows for an element's
+// ancestors are kept for the elements below them, so the goal there is 20 times the parse.
+// "memory_MB" is how far the process's resident size rises while the page is read once.
 #include "platform/browser/Dom.h"
 #include "platform/browser/NestingCap.h"
 #include "support/BenchSupport.h"
@@ -88,6 +91,14 @@ QString importRun(int count)
 {
     return acceptance(QStringLiteral("@import url(\"/css/common.css\");\n").repeated(count) +
                       QStringLiteral(".error{display:none}"));
+}
+
+// 180 chains of <div> nested 500 deep (a megabyte), styled by `sheet`.
+QString deepChains(const QString &sheet)
+{
+    const QString chain =
+        QStringLiteral("<div>").repeated(500) + QStringLiteral("x") + QStringLiteral("</div>").repeated(500);
+    return page(QStringLiteral("<style>") + sheet + QStringLiteral("</style>") + chain.repeated(180));
 }
 
 // The HTML parser's time on `markup`, in seconds.
@@ -225,6 +236,14 @@ BENCHMARK_CAPTURE(readPage, nested_supports_100000,
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK_CAPTURE(readPage, imports_20000, importRun(20000))->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(readPage, deep_page_600_compound_selector,
+                  deepChains(QStringLiteral("div ").repeated(600) + QStringLiteral("{display:none}")))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, deep_page_100_descendant_rules,
+                  deepChains(QStringLiteral("div div{display:block}\n").repeated(100)))
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK_CAPTURE(readStyledPage, style_heavy_200KB, styleHeavy(false))->UseManualTime()->Iterations(20);
 BENCHMARK_CAPTURE(readStyledPage, style_heavy_200KB_all_display, styleHeavy(true))->UseManualTime()->Iterations(20);
 

@@ -166,6 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "<div class><div class>y</div></div><ul><li>a</li></ul>"},
         ContentCase{"<style>#m .x{display:none} .x{display:block}</style><div id=m><p class=x>x</p></div>",
                     "<div id></div>"},
+        // Each element is matched against its own ancestors, wherever the one before it stood.
+        ContentCase{"<style>.x > .y .z{display:none}</style><div class=x><p class=y><b class=z>1</b></p></div>"
+                    "<div><p class=y><b class=z>2</b></p></div><div class=x><div><p class=y><i><b class=z>3</b></i>"
+                    "</p></div></div><div class=x><p class=y><i><b class=z>4</b></i></p></div>",
+                    "<div class><p class></p></div><div><p class><b class>2</b></p></div><div class><div><p class><i>"
+                    "<b class>3</b></i></p></div></div><div class><p class><i></i></p></div>"},
         // "*" is every element; a pseudo-element styles no element.
         ContentCase{"<style>* { display: none }</style>a<b>x</b>", "a"},
         ContentCase{"<style>b::before, b:after, b::marker { display: none }</style><b>x</b>", "<b>x</b>"},

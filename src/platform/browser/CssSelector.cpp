@@ -168,36 +168,45 @@ Certainty CssSelector::matches(const Compound &compound, const Node &element)
     return compound.unread ? Certainty::Maybe : Certainty::Yes;
 }
 
-Certainty CssSelector::matches(const std::vector<const Node *> &chain, std::vector<Certainty> &scratch) const
+Certainty CssSelector::matches(const std::vector<const Node *> &chain, Ancestry &ancestry) const
 {
-    // Right to left over the element and its ancestors: row[p] is how surely the compounds
-    // from k on match with compound k taken by chain[p]. Each (compound, ancestor) pair is
-    // matched once, so a long selector on a deep page stays cheap.
     const Certainty subject = matches(m_compounds.last(), *chain.front());
     const Certainty bound = m_afterSibling ? Certainty::Maybe : Certainty::Yes;
     if (subject == Certainty::No || m_compounds.size() == 1)
         return both(subject, bound);
-    const std::size_t depth = chain.size();
-    scratch.assign(2 * depth, Certainty::No);
-    Certainty *row = scratch.data();
-    Certainty *next = scratch.data() + depth;
-    row[0] = subject;
-    for (qsizetype k = m_compounds.size() - 2; k >= 0; --k) {
-        const bool childOf = m_childOf.at(k);
-        Certainty below = row[0]; // the best of row[0 .. p - 1]
-        Certainty reached = Certainty::No;
-        next[0] = Certainty::No;
-        for (std::size_t p = 1; p < depth; ++p) {
-            const Certainty from = childOf ? row[p - 1] : below;
-            next[p] = from == Certainty::No ? Certainty::No : both(from, matches(m_compounds.at(k), *chain[p]));
-            reached = either(reached, next[p]);
-            below = either(below, row[p]);
+    const std::size_t width = std::size_t(m_compounds.size()) - 1; // the compounds before the subject
+    const std::size_t depth = chain.size() - 1;                    // the subject's ancestors
+    if (width > depth)
+        return Certainty::No; // each compound before the subject takes an ancestor of its own
+    const auto ancestor = [&](std::size_t fromRoot) { return chain[depth - fromRoot]; };
+    // The rows of the ancestors this element shares with the one matched before stay: a node
+    // has the same ancestors wherever it is met.
+    std::size_t kept = std::min(ancestry.nodes.size(), depth);
+    while (kept > 0 && ancestry.nodes[kept - 1] != ancestor(kept - 1))
+        --kept;
+    ancestry.nodes.resize(kept);
+    ancestry.at.resize(kept * width);
+    ancestry.atOrAbove.resize(kept * width);
+    for (std::size_t row = kept; row < depth; ++row) {
+        const Node &node = *ancestor(row);
+        ancestry.nodes.push_back(&node);
+        const std::size_t parent = row == 0 ? 0 : (row - 1) * width; // where the parent's row starts
+        for (std::size_t k = 0; k < width; ++k) {
+            // Compound k at this node needs the compounds before it at its parent (">") or
+            // at any ancestor (" "); the root has none.
+            const Certainty before = k == 0                           ? Certainty::Yes
+                                     : row == 0                       ? Certainty::No
+                                     : m_childOf.at(qsizetype(k) - 1) ? ancestry.at[parent + k - 1]
+                                                                      : ancestry.atOrAbove[parent + k - 1];
+            const Certainty here =
+                before == Certainty::No ? Certainty::No : both(before, matches(m_compounds.at(qsizetype(k)), node));
+            ancestry.at.push_back(here);
+            ancestry.atOrAbove.push_back(row == 0 ? here : either(ancestry.atOrAbove[parent + k], here));
         }
-        if (reached == Certainty::No)
-            return Certainty::No;
-        std::swap(row, next);
     }
-    return both(*std::max_element(row, row + depth), bound);
+    const std::size_t last = (depth - 1) * width + width - 1; // the parent's row, the compound before the subject
+    const Certainty prefix = m_childOf.last() ? ancestry.at[last] : ancestry.atOrAbove[last];
+    return both(both(subject, prefix), bound);
 }
 
 } // namespace browser

@@ -37,11 +37,23 @@ public:
         QString tag;
     };
 
+    // What matching keeps, for one selector, of the ancestors of the element it matched
+    // last: row by row from the root down, how surely the compounds before the subject match
+    // there. Elements asked in page order share their ancestors' rows, so each ancestor is
+    // matched once for the page, not once for every element below it.
+    struct Ancestry {
+        std::vector<const Node *> nodes;  // root first
+        std::vector<Certainty> at;        // per node and compound k: compounds 0..k match, k at the node
+        std::vector<Certainty> atOrAbove; // the same, k at the node or an ancestor of it
+
+        std::size_t bytes() const { return nodes.size() * sizeof(const Node *) + at.size() + atOrAbove.size(); }
+    };
+
     int specificity() const { return m_specificity; }
     Key key() const;
     // Whether the selector matches the element `chain[0]`, whose ancestors follow it up to
-    // the root. `scratch` is working space the caller may keep between calls.
-    Certainty matches(const std::vector<const Node *> &chain, std::vector<Certainty> &scratch) const;
+    // the root. `ancestry` is this selector's, kept by the caller between calls.
+    Certainty matches(const std::vector<const Node *> &chain, Ancestry &ancestry) const;
 
 private:
     struct Compound {

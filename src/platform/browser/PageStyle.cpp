@@ -8,6 +8,8 @@
 namespace browser {
 namespace {
 
+constexpr std::size_t kMaxAncestryBytes = 32 * 1024 * 1024;
+
 bool isCss(const Node &style)
 {
     const QString type = style.attribute(QStringLiteral("type")).trimmed().toLower();
@@ -163,8 +165,12 @@ void PageStyle::addRule(const QString &selectors, const QString &block, Certaint
                              : !key.tag.isEmpty()       ? m_byTag[key.tag]
                                                         : m_forAnyElement;
         bucket.append(int(m_rules.size()));
-        m_rules.push_back({selector, sure, valueOf(QStringLiteral("display")), valueOf(QStringLiteral("visibility")),
-                           int(m_rules.size())});
+        m_rules.push_back({selector,
+                           sure,
+                           valueOf(QStringLiteral("display")),
+                           valueOf(QStringLiteral("visibility")),
+                           int(m_rules.size()),
+                           {}});
     }
 }
 
@@ -176,6 +182,21 @@ PageStyle::Rendering PageStyle::rendering(const Node &element) const
     if (known != m_renderings.end())
         return known->second;
     return m_renderings.emplace(&element, worked(element)).first->second;
+}
+
+Certainty PageStyle::selectorMatches(const Rule &rule) const
+{
+    const std::size_t held = rule.ancestry.bytes();
+    const Certainty matched = rule.selector.matches(m_chain, rule.ancestry);
+    m_ancestryBytes = m_ancestryBytes - held + rule.ancestry.bytes();
+    // A deep page matched against many long selectors would have them keep more rows than
+    // it is worth: past the limit every rule's rows go, and are built again as they are asked.
+    if (m_ancestryBytes > kMaxAncestryBytes) {
+        for (const Rule &each : m_rules)
+            each.ancestry = {};
+        m_ancestryBytes = 0;
+    }
+    return matched;
 }
 
 PageStyle::Rendering PageStyle::worked(const Node &element) const
@@ -193,7 +214,7 @@ PageStyle::Rendering PageStyle::worked(const Node &element) const
                     m_chain.push_back(up);
             for (const int index : bucket) {
                 const Rule &rule = m_rules[std::size_t(index)];
-                Certainty matched = both(rule.sure, rule.selector.matches(m_chain, m_scratch));
+                Certainty matched = both(rule.sure, selectorMatches(rule));
                 if (wholePage)
                     matched = both(matched, Certainty::Maybe);
                 // A rule that may not apply never hides, and may show what another hides.

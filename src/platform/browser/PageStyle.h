@@ -56,11 +56,15 @@ private:
         std::optional<css::Declaration> display;
         std::optional<css::Declaration> visibility;
         int order = 0;
+        mutable CssSelector::Ancestry ancestry; // of the elements matched against it so far
     };
 
     void addSheet(const QString &css, Certainty medium);
     void addRule(const QString &selectors, const QString &block, Certainty medium);
     Rendering worked(const Node &element) const;
+    // How surely the rule's selector matches the element m_chain starts with, keeping what
+    // the rules' ancestries hold within a bound.
+    Certainty selectorMatches(const Rule &rule) const;
 
     std::vector<Rule> m_rules;
     // Rules by what their element must carry (see CssSelector::key).
@@ -70,7 +74,7 @@ private:
     QList<int> m_forAnyElement;
     mutable std::unordered_map<const Node *, Rendering> m_renderings;
     mutable std::vector<const Node *> m_chain;
-    mutable std::vector<Certainty> m_scratch;
+    mutable std::size_t m_ancestryBytes = 0; // what the rules' ancestries hold together
 };
 
 } // namespace browser
