@@ -20,6 +20,26 @@ QChar closerOf(QChar open)
     return open == u'{' ? u'}' : open == u'(' ? u')' : u']';
 }
 
+// Offers `stop` each character of `text` from `from` on that stands outside strings and
+// escapes, until it says to stop there; that position, or -1 when it never does.
+template <typename Stop>
+qsizetype scanOutside(const QString &text, qsizetype from, Stop stop)
+{
+    QChar quote;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\')
+            ++i;
+        else if (!quote.isNull())
+            quote = c == quote ? QChar() : quote;
+        else if (c == u'"' || c == u'\'')
+            quote = c;
+        else if (stop(c))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool isSpace(QChar c)
@@ -64,24 +84,16 @@ qsizetype indexOutside(const QString &text, QChar c, qsizetype from, bool nested
 
 qsizetype indexOutside(const QString &text, QStringView any, qsizetype from, bool nested)
 {
-    QChar quote;
     int depth = 0;
-    for (qsizetype i = from; i < text.size(); ++i) {
-        const QChar at = text.at(i);
-        if (at == u'\\')
-            ++i;
-        else if (!quote.isNull())
-            quote = at == quote ? QChar() : quote;
-        else if (at == u'"' || at == u'\'')
-            quote = at;
-        else if (depth == 0 && any.contains(at))
-            return i;
-        else if (nested && (at == u'(' || at == u'['))
+    return scanOutside(text, from, [&](QChar c) {
+        if (depth == 0 && any.contains(c))
+            return true;
+        if (nested && (c == u'(' || c == u'['))
             ++depth;
-        else if (nested && (at == u')' || at == u']') && depth > 0)
+        else if (nested && (c == u')' || c == u']') && depth > 0)
             --depth;
-    }
-    return -1;
+        return false;
+    });
 }
 
 QStringList splitOutside(const QString &text, QChar separator, bool nested)
@@ -134,21 +146,14 @@ qsizetype blockEnd(const QString &text, qsizetype open)
     const QChar opener = text.at(open);
     const QChar closer = closerOf(opener);
     int depth = 0;
-    QChar quote;
-    for (qsizetype i = open; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\\')
-            ++i;
-        else if (!quote.isNull())
-            quote = c == quote ? QChar() : quote;
-        else if (c == u'"' || c == u'\'')
-            quote = c;
-        else if (c == opener)
+    const qsizetype end = scanOutside(text, open, [&](QChar c) {
+        if (c == opener)
             ++depth;
         else if (c == closer && --depth == 0)
-            return i;
-    }
-    return text.size();
+            return true;
+        return false;
+    });
+    return end < 0 ? text.size() : end;
 }
 
 QString readIdent(const QString &text, qsizetype &at)
