@@ -80,22 +80,35 @@ protected:
     }
     int view() { return shownView(window()); }
     // Runs `inside` on the popup that the next press opens, then closes it. The handlers let
-    // pending events run before they open a popup, so the popup is looked for until it shows.
+    // pending events run before they open a popup, so the popup is looked for until it shows,
+    // `tries` times 10 ms apart. One watch at a time: a new one ends the one before, so that a
+    // watch left over from a slow run never takes the next press's popup for its own.
     void onPopup(std::function<void(QMenu &)> inside, int tries = 50)
     {
+        popupWatch.disconnect();
         popupSeen = false;
-        QTimer::singleShot(10, [this, inside, tries] {
+        popupWatch.setInterval(10);
+        QObject::connect(&popupWatch, &QTimer::timeout, [this, inside = std::move(inside), tries]() mutable {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu) {
-                if (tries > 0)
-                    onPopup(inside, tries - 1);
+                if (--tries < 0)
+                    popupWatch.stop();
                 return;
             }
+            popupWatch.stop();
             popupSeen = true;
             inside(*menu);
             menu->close();
         });
+        popupWatch.start();
     }
+    // Lets the watch run to its end, however slowly its timer comes: the verdict that no popup
+    // opened holds only once the watch has looked as many times as it was told.
+    void waitForPopupWatchToEnd()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !popupWatch.isActive(); }, 60000));
+    }
+    QTimer popupWatch;
     bool popupSeen = false;
 };
 
@@ -234,7 +247,7 @@ TEST_F(MainWindowLists, WhileRunningNoListOffersWhatTheDisabledMenusHold)
     ASSERT_EQ(byDate.Rows(), 2);
     onPopup([](QMenu &menu) { ADD_FAILURE() << menu.objectName().toStdString() << " opened while running"; }, 5);
     pressRow(byDate, 1, 5, Qt::RightButton);
-    QTest::qWait(100);
+    waitForPopupWatchToEnd();
     EXPECT_FALSE(popupSeen);
 
     press(label("imgSyusi")); // results by stock: its popup holds only the information entry
@@ -396,7 +409,7 @@ TEST_F(MainWindowLists, SettingsButtonOnlyWhileStopped)
     control<QMenu>("mnuSettings").menuAction()->setEnabled(false);
     onPopup([](QMenu &) {}, 5);
     press(label("imgSetting"));
-    QTest::qWait(100);
+    waitForPopupWatchToEnd();
     EXPECT_FALSE(popupSeen);
 }
 
