@@ -271,6 +271,38 @@ TEST(BrowserDom, DeepAndLongStyleSheetsAreReadToTheEnd)
     }
 }
 
+// Older sites wrap their sheet in "<!--" and "-->", often with an @import of their common
+// sheet or an @charset first: a browser skips the markers where a statement starts, at the
+// sheet's own level and inside blocks, and applies the rule after the at-rule.
+TEST(BrowserDom, ASheetWrappedInCommentMarkersKeepsTheRuleAfterItsAtRule)
+{
+    const struct {
+        const char *shape;
+        const char *sheet;
+        bool noteHidden;
+    } cases[] = {
+        {"@import", "<!--\n@import \"/css/common.css\";\n.err{display:none}\n-->", true},
+        {"@charset", "<!--\n@charset \"Shift_JIS\";\n.err{display:none}\n-->", true},
+        {"@import with a medium and more rules",
+         "<!--\n@import url(/css/common.css) screen;\n.err{display:none}\n.menu{color:#036}\n-->", true},
+        {"two wrapped sheets", "<!-- .a{color:red} --><!-- @import \"b.css\"; .err{display:none} -->", true},
+        {"inside a block", "<!-- @media screen{ <!-- @import \"b.css\"; .err{display:none} --> } -->", true},
+        {"@import in a print block", "<!-- @media print{ <!-- @import \"b.css\"; .err{display:none} } -->", false},
+        // Read right before: kept.
+        {"a wrapped rule", "<!-- .err{display:none} -->", true},
+        {"a wrapped @media block", "<!-- @media screen{.err{display:none}} -->", true},
+        {"@import without markers", "@import \"/css/common.css\"; .err{display:none}", true},
+        {"a wrapped rule for print", "<!-- @media print{.err{display:none}} -->", false},
+    };
+    for (const auto &c : cases) {
+        const Page page(QStringLiteral("<html><head><style type=\"text/css\">") + QString::fromUtf8(c.sheet) +
+                        QStringLiteral("</style></head><body><table><tr><td>ご注文を受け付けました</td></tr></table>"
+                                       "<div class=err>買付余力が不足しております｡</div></body></html>"));
+        EXPECT_EQ(page.document.bodyShownText().contains(QStringLiteral("買付余力")), !c.noteHidden) << c.shape;
+        EXPECT_TRUE(page.document.bodyShownText().contains(QStringLiteral("ご注文を受け付けました"))) << c.shape;
+    }
+}
+
 // Hiding the body or the page by their own markup hides all of it; an element may still
 // show itself inside an invisible body. A style block's rule that hides the page as a whole
 // is a frame guard, which the site's script lifts in a browser: the page shows.

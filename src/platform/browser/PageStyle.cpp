@@ -51,6 +51,26 @@ QStringView preludeEnds(bool atRule, bool inBlock)
     return atRule ? (inBlock ? u"{;}" : u"{;") : (inBlock ? u"{}" : u"{");
 }
 
+// Where the statement after `from` starts: past white space and the "<!--" and "-->" that
+// older sites wrap their sheet in, which a browser skips there.
+qsizetype statementStart(const QString &text, qsizetype from)
+{
+    constexpr QStringView markupOpen = u"<!--";
+    constexpr QStringView markupClose = u"-->";
+    while (from < text.size()) {
+        const QStringView rest = QStringView(text).sliced(from);
+        if (rest.front().isSpace())
+            ++from;
+        else if (rest.startsWith(markupOpen))
+            from += markupOpen.size();
+        else if (rest.startsWith(markupClose))
+            from += markupClose.size();
+        else
+            break;
+    }
+    return from;
+}
+
 // How surely the rules in the block of the at-rule `prelude` apply, by its medium alone.
 // Other at-rules than these (@font-face, @keyframes, @page, ...) style no element.
 Certainty blockMedium(const QString &prelude)
@@ -109,9 +129,7 @@ void PageStyle::addSheet(const QString &css, Certainty medium)
     std::vector<Certainty> open{medium};
     qsizetype at = 0;
     while (at < text.size()) {
-        qsizetype start = at;
-        while (start < text.size() && text.at(start).isSpace())
-            ++start;
+        const qsizetype start = statementStart(text, at);
         const bool atRule = start < text.size() && text.at(start) == u'@';
         const qsizetype end = css::indexOutside(text, preludeEnds(atRule, open.size() > 1), start);
         if (end < 0)
