@@ -22,6 +22,9 @@
 // nested 500 deep under a selector of 600 compounds, or under 100 descendant rules, has
 // every element matched against every compound: a selector's rows for an element's
 // ancestors are kept for the elements below them, so the goal there is 20 times the parse.
+// 48 of those chains under 9,000 descendant rules whose first compound no element carries
+// (480 KB) have every element matched against every rule, and every rule keep rows: the
+// goal there is memory within a few tens of MB.
 // "memory_MB" is how far the process's resident size rises while the page is read once.
 #include "platform/browser/Dom.h"
 #include "platform/browser/NestingCap.h"
@@ -93,12 +96,12 @@ QString importRun(int count)
                       QStringLiteral(".error{display:none}"));
 }
 
-// 180 chains of <div> nested 500 deep (a megabyte), styled by `sheet`.
-QString deepChains(const QString &sheet)
+// `chains` chains of <div> nested 500 deep (180 make a megabyte), styled by `sheet`.
+QString deepChains(const QString &sheet, int chains = 180)
 {
     const QString chain =
         QStringLiteral("<div>").repeated(500) + QStringLiteral("x") + QStringLiteral("</div>").repeated(500);
-    return page(QStringLiteral("<style>") + sheet + QStringLiteral("</style>") + chain.repeated(180));
+    return page(QStringLiteral("<style>") + sheet + QStringLiteral("</style>") + chain.repeated(chains));
 }
 
 // The HTML parser's time on `markup`, in seconds.
@@ -242,6 +245,10 @@ BENCHMARK_CAPTURE(readPage, deep_page_600_compound_selector,
     ->Iterations(3);
 BENCHMARK_CAPTURE(readPage, deep_page_100_descendant_rules,
                   deepChains(QStringLiteral("div div{display:block}\n").repeated(100)))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, deep_page_9000_descendant_rules,
+                  deepChains(QStringLiteral(".note div{display:block}\n").repeated(9000), 48))
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK_CAPTURE(readStyledPage, style_heavy_200KB, styleHeavy(false))->UseManualTime()->Iterations(20);

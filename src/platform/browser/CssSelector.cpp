@@ -34,6 +34,26 @@ const Node *firstElement(Iterator begin, Iterator end)
     return found == end ? nullptr : found->get();
 }
 
+// How many of the `rows` rows kept for the ancestors of `before` (root first) stand for
+// ancestors of `chain[0]` as well: the two elements share their ancestors from the root
+// down to the lowest one they have in common. The walk up from `before` costs no more
+// steps than the rows it drops, so keeping rows stays in proportion to building them.
+std::size_t sharedRows(const Node &before, std::size_t rows, const std::vector<const Node *> &chain)
+{
+    const std::size_t depth = chain.size() - 1;
+    std::size_t kept = std::min(rows, depth);
+    if (kept == 0)
+        return 0;
+    const Node *theirs = &before; // its ancestor on row kept - 1, rows - kept + 1 levels up
+    for (std::size_t up = rows - kept + 1; up > 0; --up)
+        theirs = theirs->parent();
+    while (kept > 0 && theirs != chain[depth - (kept - 1)]) {
+        theirs = theirs->parent();
+        --kept;
+    }
+    return kept;
+}
+
 } // namespace
 
 CssSelector::Parsed CssSelector::parse(const QString &text)
@@ -181,16 +201,14 @@ Certainty CssSelector::matches(const std::vector<const Node *> &chain, Ancestry 
     const auto ancestor = [&](std::size_t fromRoot) { return chain[depth - fromRoot]; };
     // The rows of the ancestors this element shares with the one matched before stay: a node
     // has the same ancestors wherever it is met.
-    std::size_t kept = std::min(ancestry.nodes.size(), depth);
-    while (kept > 0 && ancestry.nodes[kept - 1] != ancestor(kept - 1))
-        --kept;
-    ancestry.nodes.resize(kept);
-    ancestry.at.resize(kept * width);
-    ancestry.atOrAbove.resize(kept * width);
+    const std::size_t kept = ancestry.below ? sharedRows(*ancestry.below, ancestry.at.size() / width, chain) : 0;
+    ancestry.below = chain.front();
+    ancestry.at.resize(depth * width);
+    ancestry.atOrAbove.resize(depth * width);
     for (std::size_t row = kept; row < depth; ++row) {
         const Node &node = *ancestor(row);
-        ancestry.nodes.push_back(&node);
-        const std::size_t parent = row == 0 ? 0 : (row - 1) * width; // where the parent's row starts
+        const std::size_t start = row * width;
+        const std::size_t parent = row == 0 ? 0 : start - width; // where the parent's row starts
         for (std::size_t k = 0; k < width; ++k) {
             // Compound k at this node needs the compounds before it at its parent (">") or
             // at any ancestor (" "); the root has none.
@@ -200,8 +218,8 @@ Certainty CssSelector::matches(const std::vector<const Node *> &chain, Ancestry 
                                                                       : ancestry.atOrAbove[parent + k - 1];
             const Certainty here =
                 before == Certainty::No ? Certainty::No : both(before, matches(m_compounds.at(qsizetype(k)), node));
-            ancestry.at.push_back(here);
-            ancestry.atOrAbove.push_back(row == 0 ? here : either(ancestry.atOrAbove[parent + k], here));
+            ancestry.at[start + k] = here;
+            ancestry.atOrAbove[start + k] = row == 0 ? here : either(ancestry.atOrAbove[parent + k], here);
         }
     }
     const std::size_t last = (depth - 1) * width + width - 1; // the parent's row, the compound before the subject

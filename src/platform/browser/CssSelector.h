@@ -42,11 +42,12 @@ public:
     // there. Elements asked in page order share their ancestors' rows, so each ancestor is
     // matched once for the page, not once for every element below it.
     struct Ancestry {
-        std::vector<const Node *> nodes;  // root first
-        std::vector<Certainty> at;        // per node and compound k: compounds 0..k match, k at the node
+        const Node *below = nullptr;      // the element matched last, whose ancestors the rows are
+        std::vector<Certainty> at;        // per row and compound k: compounds 0..k match, k at the node
         std::vector<Certainty> atOrAbove; // the same, k at the node or an ancestor of it
 
-        std::size_t bytes() const { return nodes.size() * sizeof(const Node *) + at.size() + atOrAbove.size(); }
+        // What the rows hold in memory, room kept for more rows included.
+        std::size_t bytes() const { return at.capacity() + atOrAbove.capacity(); }
     };
 
     int specificity() const { return m_specificity; }
