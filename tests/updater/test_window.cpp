@@ -251,11 +251,18 @@ TEST_F(WindowTest, IgnoresTheCloseBoxWhileUpdating)
 
     updater::frmUpdater form(install(), QStringLiteral("Updater"));
     ASSERT_TRUE(form.Form_Load());
+    // The close box is pressed as soon as the update is under way (its message blinks),
+    // however long the machine takes to get there.
     bool blinking = false;
-    QTimer::singleShot(1000, &form, [&] {
+    QTimer closeBox;
+    QObject::connect(&closeBox, &QTimer::timeout, &form, [&] {
         blinking = form.findChild<QTimer *>(QStringLiteral("timBlink"))->isActive();
-        form.close();
+        if (blinking) {
+            closeBox.stop();
+            form.close();
+        }
     });
+    closeBox.start(10);
     form.show();
     ASSERT_TRUE(waitUntil([&] { return !form.isVisible(); }, 30000));
     EXPECT_TRUE(blinking);
