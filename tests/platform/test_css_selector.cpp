@@ -22,18 +22,19 @@ std::vector<const Node *> chainOf(const Node &element)
     return chain;
 }
 
+// What the C allocator has handed out and not taken back, in bytes.
 std::size_t heapInUse()
 {
     return mallinfo2().uordblks;
 }
 
-// The innermost element of a chain of <div> that starts at `outer`.
-const Node &innermost(const Node &outer)
+// The <div> elements of the chain that starts at `outer`, outermost first.
+std::vector<const Node *> nestedDivs(const Node &outer)
 {
-    const Node *inner = &outer;
-    while (!inner->children().empty() && inner->children().front()->isElement("div"))
-        inner = inner->children().front().get();
-    return *inner;
+    std::vector<const Node *> divs;
+    for (const Node *div = &outer; div->isElement("div"); div = div->children().front().get())
+        divs.push_back(div);
+    return divs;
 }
 
 // The rows kept for a deep element go on taking memory while a shallower one is matched
@@ -46,10 +47,9 @@ TEST(CssSelector, TheRowsKeptAreCountedAsTheMemoryTheyHold)
     const Document page(QStringLiteral("<html><body>") + chain(500) + chain(150) + QStringLiteral("</body></html>"),
                         QUrl(QStringLiteral("http://127.0.0.1/")), "CP932", {});
     std::vector<std::vector<const Node *>> asked; // each <div> of the deep chain in page order, then the shallow one's
-    for (const Node *div = page.body().children().front().get(); div->isElement("div");
-         div = div->children().front().get())
+    for (const Node *div : nestedDivs(*page.body().children().front()))
         asked.push_back(chainOf(*div));
-    asked.push_back(chainOf(innermost(*page.body().children().back())));
+    asked.push_back(chainOf(*nestedDivs(*page.body().children().back()).back()));
     ASSERT_EQ(asked.size(), 501U);
     ASSERT_EQ(asked.back().size(), 152U);
     // 100 compounds before the subject: a row of 200 bytes for each ancestor.
