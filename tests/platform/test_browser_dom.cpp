@@ -240,11 +240,21 @@ INSTANTIATE_TEST_SUITE_P(
             "<i class=a>a</i><i class=b>b</i><i class=c>c</i><i class=d>d</i><i class=e>e</i>",
             "<i class>c</i><i class>d</i><i class>e</i>"}));
 
+// The text an acceptance page shows that also holds a refusal note of class "err", styled
+// by `sheet`.
+QString acceptanceShownUnder(const QString &sheet)
+{
+    const Page page(QStringLiteral("<html><head><style type=\"text/css\">") + sheet +
+                    QStringLiteral("</style></head><body><table><tr><td>ご注文を受け付けました</td></tr></table>"
+                                   "<div class=err>買付余力が不足しております｡</div></body></html>"));
+    return page.document.bodyShownText();
+}
+
 // A sheet is read to its end however deep its blocks nest, closed or never closed, and
 // however many at-rules stand before its rules.
 TEST(BrowserDom, DeepAndLongStyleSheetsAreReadToTheEnd)
 {
-    const QString rule = QStringLiteral(".error{display:none}");
+    const QString rule = QStringLiteral(".err{display:none}");
     const auto nested = [&rule](const char *opening, int depth, bool closed) {
         return QString::fromUtf8(opening).repeated(depth) + rule +
                (closed ? QStringLiteral("}").repeated(depth) : QString());
@@ -263,11 +273,9 @@ TEST(BrowserDom, DeepAndLongStyleSheetsAreReadToTheEnd)
         {"20,000 @import lines", QStringLiteral("@import url(\"/css/common.css\");\n").repeated(20000) + rule, true},
     };
     for (const auto &c : cases) {
-        const Page page(QStringLiteral("<html><head><style>") + c.sheet +
-                        QStringLiteral("</style></head><body><p class=error>残高不足</p><p>ご注文を受け付けました</p>"
-                                       "</body></html>"));
-        EXPECT_EQ(page.document.bodyShownText().contains(QStringLiteral("残高不足")), !c.hidden) << c.shape;
-        EXPECT_TRUE(page.document.bodyShownText().contains(QStringLiteral("ご注文を受け付けました"))) << c.shape;
+        const QString shown = acceptanceShownUnder(c.sheet);
+        EXPECT_EQ(shown.contains(QStringLiteral("買付余力")), !c.hidden) << c.shape;
+        EXPECT_TRUE(shown.contains(QStringLiteral("ご注文を受け付けました"))) << c.shape;
     }
 }
 
@@ -295,11 +303,9 @@ TEST(BrowserDom, ASheetWrappedInCommentMarkersKeepsTheRuleAfterItsAtRule)
         {"a wrapped rule for print", "<!-- @media print{.err{display:none}} -->", false},
     };
     for (const auto &c : cases) {
-        const Page page(QStringLiteral("<html><head><style type=\"text/css\">") + QString::fromUtf8(c.sheet) +
-                        QStringLiteral("</style></head><body><table><tr><td>ご注文を受け付けました</td></tr></table>"
-                                       "<div class=err>買付余力が不足しております｡</div></body></html>"));
-        EXPECT_EQ(page.document.bodyShownText().contains(QStringLiteral("買付余力")), !c.noteHidden) << c.shape;
-        EXPECT_TRUE(page.document.bodyShownText().contains(QStringLiteral("ご注文を受け付けました"))) << c.shape;
+        const QString shown = acceptanceShownUnder(QString::fromUtf8(c.sheet));
+        EXPECT_EQ(shown.contains(QStringLiteral("買付余力")), !c.noteHidden) << c.shape;
+        EXPECT_TRUE(shown.contains(QStringLiteral("ご注文を受け付けました"))) << c.shape;
     }
 }
 
