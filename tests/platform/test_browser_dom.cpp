@@ -280,9 +280,11 @@ TEST(BrowserDom, DeepAndLongStyleSheetsAreReadToTheEnd)
 }
 
 // Older sites wrap their sheet in "<!--" and "-->", often with an @import of their common
-// sheet or an @charset first: a browser skips the markers where a statement starts, at the
-// sheet's own level and inside blocks, and applies the rule after the at-rule.
-TEST(BrowserDom, ASheetWrappedInCommentMarkersKeepsTheRuleAfterItsAtRule)
+// sheet or an @charset first: a browser skips the markers where a statement starts at the
+// sheet's own level, and applies the rule after the at-rule. Anywhere else, inside a block
+// or inside a selector, a marker is part of the statement and the browser drops it with
+// every selector of its list; "-->" right after a name is that name's "--" and a ">".
+TEST(BrowserDom, CommentMarkersAreSkippedOnlyWhereAStatementStartsAtTheSheetsOwnLevel)
 {
     const struct {
         const char *shape;
@@ -294,13 +296,32 @@ TEST(BrowserDom, ASheetWrappedInCommentMarkersKeepsTheRuleAfterItsAtRule)
         {"@import with a medium and more rules",
          "<!--\n@import url(/css/common.css) screen;\n.err{display:none}\n.menu{color:#036}\n-->", true},
         {"two wrapped sheets", "<!-- .a{color:red} --><!-- @import \"b.css\"; .err{display:none} -->", true},
-        {"inside a block", "<!-- @media screen{ <!-- @import \"b.css\"; .err{display:none} --> } -->", true},
-        {"@import in a print block", "<!-- @media print{ <!-- @import \"b.css\"; .err{display:none} } -->", false},
-        // Read right before: kept.
         {"a wrapped rule", "<!-- .err{display:none} -->", true},
         {"a wrapped @media block", "<!-- @media screen{.err{display:none}} -->", true},
         {"@import without markers", "@import \"/css/common.css\"; .err{display:none}", true},
         {"a wrapped rule for print", "<!-- @media print{.err{display:none}} -->", false},
+        {"@import in a print block", "<!-- @media print{ <!-- @import \"b.css\"; .err{display:none} } -->", false},
+        {"markers in a row", "<!-- <!-- --> .err{display:none}", true},
+        {"a marker after a rule", ".menu{color:#036}<!--.err{display:none}-->", true},
+        // Inside a block the marker starts a statement that runs to the next block.
+        {"a marker inside a block", "<!-- @media screen{ <!-- @import \"b.css\"; .err{display:none} --> } -->", false},
+        {"<!-- and @import in @media", "@media screen{<!-- @import \"x.css\"; .err{display:none}}", false},
+        {"--> and @layer in @media", "@media screen{--> @layer a; .err{display:none}}", false},
+        {"<!-- before a rule in @media", "@media screen{<!-- .err{display:none}}", false},
+        {"<!-- before a rule in @supports", "@supports (display:block){<!-- .err{display:none}}", false},
+        {"a wrapped @media block with a marker inside",
+         "<!-- @import \"x.css\"; @media screen{<!-- .err{display:none}} -->", false},
+        // Inside a selector the marker makes it invalid, and with it the whole list.
+        {"<!-- inside a selector", "<!-- @charset \"utf-8\"; body <!-- .err{display:none}", false},
+        {"--> before a selector of a list", "@media screen{ -->.zz, .err{display:none}}", false},
+        {"--> after a blank", ".x -->div, .err{display:none}", false},
+        {"<!-- as an attribute's value", "div[title=<!--], .err{display:none}", false},
+        {"--> after a selector", ".err, x -->{display:none}", false},
+        {"<!-- in a media query", "@media screen <!-- {.err{display:none}}", false},
+        // Where the markers are no token of their own, the rule stands.
+        {"--> right after a name", "a-->div, .err{display:none}", true},
+        {"--> right after an escape", ".x\\41 -->div, .err{display:none}", true},
+        {"<!-- in a quoted value", "div[title=\"<!--\"], .err{display:none}", true},
     };
     for (const auto &c : cases) {
         const QString shown = acceptanceShownUnder(QString::fromUtf8(c.sheet));

@@ -59,6 +59,8 @@ std::size_t sharedRows(const Node &before, std::size_t rows, const std::vector<c
 CssSelector::Parsed CssSelector::parse(const QString &text)
 {
     const QString s = text.trimmed();
+    if (css::holdsCommentMarker(s))
+        return {}; // a "<!--" or "-->" is a token no selector holds
     QList<Compound> compounds;
     QList<QChar> combinators;
     int specificity = 0;

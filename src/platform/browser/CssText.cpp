@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace browser::css {
 namespace {
 
@@ -38,6 +40,42 @@ qsizetype scanOutside(const QString &text, qsizetype from, Stop stop)
             return i;
     }
     return -1;
+}
+
+// The position after the string that opens at `open` (its closing quote), or the text's end.
+qsizetype stringEnd(const QString &text, qsizetype open)
+{
+    const QChar quote = text.at(open);
+    for (qsizetype at = open + 1; at < text.size(); ++at) {
+        if (text.at(at) == u'\\')
+            ++at;
+        else if (text.at(at) == quote)
+            return at + 1;
+    }
+    return text.size();
+}
+
+// Where the identifier that starts at `at` ends, its escapes included; `at` when none does.
+qsizetype identEnd(const QString &text, qsizetype at)
+{
+    while (at < text.size()) {
+        if (text.at(at) == u'\\' && at + 1 < text.size()) {
+            ++at;
+            if (!isHexDigit(text.at(at))) {
+                ++at;
+                continue;
+            }
+            for (int digits = 0; digits < 6 && at < text.size() && isHexDigit(text.at(at)); ++digits)
+                ++at;
+            if (at < text.size() && isSpace(text.at(at)))
+                ++at;
+        } else if (isIdentCharacter(text.at(at))) {
+            ++at;
+        } else {
+            break;
+        }
+    }
+    return at;
 }
 
 } // namespace
@@ -159,24 +197,26 @@ qsizetype blockEnd(const QString &text, qsizetype open)
 QString readIdent(const QString &text, qsizetype &at)
 {
     const qsizetype start = at;
-    while (at < text.size()) {
-        if (text.at(at) == u'\\' && at + 1 < text.size()) {
-            ++at;
-            if (!isHexDigit(text.at(at))) {
-                ++at;
-                continue;
-            }
-            for (int digits = 0; digits < 6 && at < text.size() && isHexDigit(text.at(at)); ++digits)
-                ++at;
-            if (at < text.size() && isSpace(text.at(at)))
-                ++at;
-        } else if (isIdentCharacter(text.at(at))) {
-            ++at;
-        } else {
-            break;
-        }
-    }
+    at = identEnd(text, at);
     return decodedEscapes(text.mid(start, at - start));
+}
+
+bool holdsCommentMarker(const QString &text)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QStringView rest = QStringView(text).sliced(at);
+        if (rest.startsWith(u"<!--") || rest.startsWith(u"-->"))
+            return true;
+        const QChar c = text.at(at);
+        if (c == u'"' || c == u'\'')
+            at = stringEnd(text, at);
+        else if (c == u'#' || c == u'@') // a hash or an at-keyword goes on through "--": "#-->" is "#--", ">"
+            at = identEnd(text, at + 1);
+        else // an identifier or a number goes on through the "--" of "a-->" and "1-->"
+            at = std::max(at + 1, identEnd(text, at));
+    }
+    return false;
 }
 
 QHash<QString, Declaration> declarations(const QString &block)

@@ -51,9 +51,10 @@ QStringView preludeEnds(bool atRule, bool inBlock)
     return atRule ? (inBlock ? u"{;}" : u"{;") : (inBlock ? u"{}" : u"{");
 }
 
-// Where the statement after `from` starts: past white space and the "<!--" and "-->" that
-// older sites wrap their sheet in, which a browser skips there.
-qsizetype statementStart(const QString &text, qsizetype from)
+// Where the statement after `from` starts: past white space and, at the sheet's own level,
+// past the "<!--" and "-->" that older sites wrap their sheet in, which a browser skips
+// there. Inside a block a marker is part of the statement, which a browser then drops.
+qsizetype statementStart(const QString &text, qsizetype from, bool atSheetLevel)
 {
     constexpr QStringView markupOpen = u"<!--";
     constexpr QStringView markupClose = u"-->";
@@ -61,9 +62,9 @@ qsizetype statementStart(const QString &text, qsizetype from)
         const QStringView rest = QStringView(text).sliced(from);
         if (rest.front().isSpace())
             ++from;
-        else if (rest.startsWith(markupOpen))
+        else if (atSheetLevel && rest.startsWith(markupOpen))
             from += markupOpen.size();
-        else if (rest.startsWith(markupClose))
+        else if (atSheetLevel && rest.startsWith(markupClose))
             from += markupClose.size();
         else
             break;
@@ -129,9 +130,10 @@ void PageStyle::addSheet(const QString &css, Certainty medium)
     std::vector<Certainty> open{medium};
     qsizetype at = 0;
     while (at < text.size()) {
-        const qsizetype start = statementStart(text, at);
+        const bool inBlock = open.size() > 1;
+        const qsizetype start = statementStart(text, at, !inBlock);
         const bool atRule = start < text.size() && text.at(start) == u'@';
-        const qsizetype end = css::indexOutside(text, preludeEnds(atRule, open.size() > 1), start);
+        const qsizetype end = css::indexOutside(text, preludeEnds(atRule, inBlock), start);
         if (end < 0)
             return;
         at = end + 1;
@@ -141,10 +143,8 @@ void PageStyle::addSheet(const QString &css, Certainty medium)
             open.pop_back();
             continue;
         }
-        QString prelude = text.mid(start, end - start);
-        prelude.remove(QStringLiteral("<!--")).remove(QStringLiteral("-->"));
-        prelude = prelude.trimmed();
-        if (!prelude.startsWith(u'@')) {
+        const QString prelude = text.mid(start, end - start).trimmed();
+        if (!atRule) {
             const qsizetype close = css::blockEnd(text, end);
             addRule(prelude, text.mid(end + 1, close - end - 1), open.back());
             at = close + 1;

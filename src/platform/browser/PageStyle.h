@@ -17,7 +17,9 @@
 // style, the hidden attribute and the rules of the page's own <style> blocks, as a desktop
 // browser on a screen 1280 pixels wide shows the page once its scripts have run. CSS comments
 // are removed and escapes decoded before anything is read, so "display:/**/none" and
-// "display:n\6f ne" hide as in a browser.
+// "display:n\6f ne" hide as in a browser. The "<!--" and "-->" that older sites wrap their
+// sheet in are skipped where a statement starts at the sheet's own level; anywhere else
+// they are part of the statement, and a selector holding one is invalid.
 //
 // An element counts as hidden only where the browser surely hides it. A rule applies as
 // surely as its medium (<style media>, @media, see MediaQuery) and its selector (see
