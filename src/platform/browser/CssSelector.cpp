@@ -36,8 +36,8 @@ const Node *firstElement(Iterator begin, Iterator end)
 
 // How many of the `rows` rows kept for the ancestors of `before` (root first) stand for
 // ancestors of `chain[0]` as well: the two elements share their ancestors from the root
-// down to the lowest one they have in common. The walk up from `before` costs no more
-// steps than the rows it drops, so keeping rows stays in proportion to building them.
+// down to the lowest one they have in common. The walk up from `before` takes one step more
+// than the rows it drops, so keeping rows stays in proportion to building them.
 std::size_t sharedRows(const Node &before, std::size_t rows, const std::vector<const Node *> &chain)
 {
     const std::size_t depth = chain.size() - 1;

@@ -198,6 +198,9 @@ private:
     std::unique_ptr<Node> m_root;
     Node *m_body = nullptr;
     bool m_nestingCapped = false;
+    // The style keeps the element each rule matched last and walks up from it, so it goes
+    // before any node it may have met: it is declared after m_root, so that it is destroyed
+    // first, and dropped before the body's content is replaced.
     mutable std::unique_ptr<PageStyle> m_style;
 };
 

@@ -8,8 +8,6 @@
 namespace browser {
 namespace {
 
-constexpr std::size_t kMaxAncestryBytes = 32 * 1024 * 1024;
-
 bool isCss(const Node &style)
 {
     const QString type = style.attribute(QStringLiteral("type")).trimmed().toLower();
@@ -98,7 +96,7 @@ bool hidesVisibility(const QString &value)
 
 } // namespace
 
-PageStyle::PageStyle(const Node &root)
+PageStyle::PageStyle(const Node &root, std::size_t maxAncestryBytes) : m_maxAncestryBytes(maxAncestryBytes)
 {
     // The style blocks of the page; those in a <template> or <noscript> are not applied.
     std::vector<const Node *> pending{&root};
@@ -209,7 +207,7 @@ Certainty PageStyle::selectorMatches(const Rule &rule) const
     m_ancestryBytes = m_ancestryBytes - held + rule.ancestry.bytes();
     // A deep page matched against many long selectors would have them keep more rows than
     // it is worth: past the limit every rule's rows go, and are built again as they are asked.
-    if (m_ancestryBytes > kMaxAncestryBytes) {
+    if (m_ancestryBytes > m_maxAncestryBytes) {
         for (const Rule &each : m_rules)
             each.ancestry = {};
         m_ancestryBytes = 0;

@@ -44,8 +44,12 @@ public:
         Visibility visibility = Visibility::Inherited;
     };
 
+    // What the rules may keep of the ancestors of the elements they were matched against:
+    // past it they keep nothing and build again as they are asked.
+    static constexpr std::size_t kMaxAncestryBytes = 32 * 1024 * 1024;
+
     // Reads the rules of every <style> block under `root` whose medium may be a screen.
-    explicit PageStyle(const Node &root);
+    explicit PageStyle(const Node &root, std::size_t maxAncestryBytes = kMaxAncestryBytes);
 
     // How the page shows the element `element`; where the page has rules, worked out on the
     // first call for it and kept.
@@ -76,6 +80,7 @@ private:
     QList<int> m_forAnyElement;
     mutable std::unordered_map<const Node *, Rendering> m_renderings;
     mutable std::vector<const Node *> m_chain;
+    const std::size_t m_maxAncestryBytes;
     mutable std::size_t m_ancestryBytes = 0; // what the rules' ancestries hold together
 };
 
