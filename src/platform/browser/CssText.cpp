@@ -201,12 +201,19 @@ QString readIdent(const QString &text, qsizetype &at)
     return decodedEscapes(text.mid(start, at - start));
 }
 
+qsizetype commentMarkerLength(QStringView rest)
+{
+    for (const QStringView marker : {u"<!--", u"-->"})
+        if (rest.startsWith(marker))
+            return marker.size();
+    return 0;
+}
+
 bool holdsCommentMarker(const QString &text)
 {
     qsizetype at = 0;
     while (at < text.size()) {
-        const QStringView rest = QStringView(text).sliced(at);
-        if (rest.startsWith(u"<!--") || rest.startsWith(u"-->"))
+        if (commentMarkerLength(QStringView(text).sliced(at)) > 0)
             return true;
         const QChar c = text.at(at);
         if (c == u'"' || c == u'\'')

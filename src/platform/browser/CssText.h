@@ -34,6 +34,8 @@ qsizetype blockEnd(const QString &text, qsizetype open);
 // The identifier that starts at `at` (escapes decoded); `at` moves past it.
 QString readIdent(const QString &text, qsizetype &at);
 
+// The length of the "<!--" or "-->" that `rest` starts with; 0 when it starts with neither.
+qsizetype commentMarkerLength(QStringView rest);
 // Whether `text` holds a "<!--" or a "-->" of its own outside strings and escapes, as a
 // browser's tokeniser meets them: "-->" only where it starts a token, not where an
 // identifier, a hash or a number goes on through its "--" ("a-->b" is "a--", ">", "b").

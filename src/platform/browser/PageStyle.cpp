@@ -54,16 +54,13 @@ QStringView preludeEnds(bool atRule, bool inBlock)
 // there. Inside a block a marker is part of the statement, which a browser then drops.
 qsizetype statementStart(const QString &text, qsizetype from, bool atSheetLevel)
 {
-    constexpr QStringView markupOpen = u"<!--";
-    constexpr QStringView markupClose = u"-->";
     while (from < text.size()) {
         const QStringView rest = QStringView(text).sliced(from);
+        const qsizetype marker = atSheetLevel ? css::commentMarkerLength(rest) : 0;
         if (rest.front().isSpace())
             ++from;
-        else if (atSheetLevel && rest.startsWith(markupOpen))
-            from += markupOpen.size();
-        else if (atSheetLevel && rest.startsWith(markupClose))
-            from += markupClose.size();
+        else if (marker > 0)
+            from += marker;
         else
             break;
     }
