@@ -318,6 +318,9 @@ TEST(BrowserDom, CommentMarkersAreSkippedOnlyWhereAStatementStartsAtTheSheetsOwn
         {"<!-- as an attribute's value", "div[title=<!--], .err{display:none}", false},
         {"--> after a selector", ".err, x -->{display:none}", false},
         {"<!-- in a media query", "@media screen <!-- {.err{display:none}}", false},
+        {"--> after a media query", ".err{display:none} @media screen and (min-width:0) -->{.err{display:block}}",
+         true},
+        {"--> before a negated media query", ".err{display:none} @media --> not print{.err{display:block}}", true},
         // Where the markers are no token of their own, the rule stands.
         {"--> right after a name", "a-->div, .err{display:none}", true},
         {"--> right after an escape", ".x\\41 -->div, .err{display:none}", true},

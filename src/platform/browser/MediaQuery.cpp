@@ -123,6 +123,11 @@ Certainty queryHolds(const QString &query)
     }
     if (words.isEmpty())
         return Certainty::Maybe;
+    // A "<!--" or "-->" outside parentheses belongs to no query: a browser reads the query
+    // as "not all", whatever "not" it starts with.
+    for (const QString &word : words)
+        if (!word.startsWith(u'(') && css::holdsCommentMarker(word))
+            return Certainty::No;
     const bool negate = words.first() == QLatin1String("not");
     if (negate || words.first() == QLatin1String("only"))
         words.removeFirst();

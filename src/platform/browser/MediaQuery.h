@@ -9,7 +9,8 @@
 // min-width, max-width, their device- forms and the range forms "(width >= 768px)") in px,
 // em or rem are decided against 1280 pixels, and a landscape orientation holds. Any other
 // feature (height, resolution, hover, prefers-..., ...) or a query the reader cannot read
-// may hold or not: Maybe.
+// may hold or not: Maybe. A query holding a "<!--" or "-->" outside its parentheses is
+// malformed, and holds nowhere.
 namespace browser {
 
 // Whether a comma-separated list of media queries (a <style media> attribute, the prelude
