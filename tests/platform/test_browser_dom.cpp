@@ -241,13 +241,32 @@ INSTANTIATE_TEST_SUITE_P(
             "<i class>c</i><i class>d</i><i class>e</i>"}));
 
 // The text an acceptance page shows that also holds a refusal note of class "err", styled
-// by `sheet`.
+// by `sheet`: the acceptance in a cell of class "ok", both inside a "result" block inside
+// the "page" block.
 QString acceptanceShownUnder(const QString &sheet)
 {
     const Page page(QStringLiteral("<html><head><style type=\"text/css\">") + sheet +
-                    QStringLiteral("</style></head><body><table><tr><td>ご注文を受け付けました</td></tr></table>"
-                                   "<div class=err>買付余力が不足しております｡</div></body></html>"));
+                    QStringLiteral("</style></head><body><div class=page><div class=result><table><tr>"
+                                   "<td class=ok>ご注文を受け付けました</td></tr></table>"
+                                   "<div class=err>買付余力が不足しております｡</div></div></div></body></html>"));
     return page.document.bodyShownText();
+}
+
+// A row of a sheet table: what a desktop browser 1280 pixels wide shows of the page above.
+struct SheetCase {
+    const char *shape;
+    const char *sheet;
+    bool acceptanceShown;
+    bool noteShown;
+};
+
+void expectShownAsABrowserShows(const std::vector<SheetCase> &cases)
+{
+    for (const SheetCase &c : cases) {
+        const QString shown = acceptanceShownUnder(QString::fromUtf8(c.sheet));
+        EXPECT_EQ(shown.contains(QStringLiteral("ご注文を受け付けました")), c.acceptanceShown) << c.shape;
+        EXPECT_EQ(shown.contains(QStringLiteral("買付余力")), c.noteShown) << c.shape;
+    }
 }
 
 // A sheet is read to its end however deep its blocks nest, closed or never closed, and
@@ -331,6 +350,106 @@ TEST(BrowserDom, CommentMarkersAreSkippedOnlyWhereAStatementStartsAtTheSheetsOwn
         EXPECT_EQ(shown.contains(QStringLiteral("買付余力")), !c.noteHidden) << c.shape;
         EXPECT_TRUE(shown.contains(QStringLiteral("ご注文を受け付けました"))) << c.shape;
     }
+}
+
+// Nested style rules, as sheets written by hand today use them: a rule inside another
+// applies to what its selector matches within the outer rule's ("&" stands for that rule's
+// list, and a selector without it stands as if "& " led it), and an @media or @supports
+// block inside a rule applies its declarations to that rule's elements under its condition.
+TEST(BrowserDom, NestedRulesApplyWithinTheRuleAroundThem)
+{
+    expectShownAsABrowserShows({
+        {"the acceptance shown again from 768 pixels on",
+         ".ok{display:none; @media (min-width:768px){display:table-cell}}", true, true},
+        {"a nested rule", ".err{display:none} .result{ .err{display:block} }", true, true},
+        {"a nested rule with &", ".err{display:none} .result{ & .err{display:block} }", true, true},
+        {"a nested rule after a declaration", ".err{display:none} .result{margin:0; .err{display:block}}", true, true},
+        {"a nested rule in @media in a rule", ".err{display:none} .result{ @media screen{ .err{display:block} } }",
+         true, true},
+        {"a nested rule in a rule in @media",
+         ".err{display:none} @media (min-width:768px){ .result{ .err{display:block} } }", true, true},
+        {"two levels of nesting", ".err{display:none} .page{ .result{ .err{display:block} } }", true, true},
+        {"&:not() inside the rule", ".err{display:none; &:not(.zz){display:block}}", true, true},
+        {"@supports inside the rule", ".err{display:none; @supports (display:block){display:block}}", true, true},
+        {"visibility shown again", ".err{visibility:hidden} .result{ .err{visibility:visible} }", true, true},
+        {"a nested rule hides", ".result{ .err{display:none} }", true, false},
+        {"@media inside the rule hides", ".err{display:block; @media (min-width:768px){display:none}}", true, false},
+        {"a child combinator leads", ".result{ > .err{display:none} }", true, false},
+        {"& after another compound", ".err{display:none} .err{ .page & {display:block} }", true, true},
+        {"& after a compound, for a list of two compounds",
+         ".err{display:none} .result .err{ .page & {display:block} }", true, true},
+        {"& of a list", ".x, .result{ & .err{display:none} }", true, false},
+        {"&.class", ".err{ &.zz{display:none} }", true, true},
+        {"a nested rule for a phone only", ".result{ @media (max-width:767px){ .err{display:none} } }", true, true},
+        {"a nested rule for print only", ".result{ @media print{ .err{display:none} } }", true, true},
+        // "&" weighs as its list's heaviest selector: "#x, .result" makes ".err" an id's weight.
+        {"& weighs as the list's heaviest", "#x, .result{ .err{display:block} } .page .result .err{display:none}", true,
+         true},
+        {"declarations after a nested rule come later", ".err{display:none; .zz{color:red} display:block}", true, true},
+        {"a rule nested in a rule of a dropped list", ".zz, .result:-moz-focusring{ .err{display:none} }", true, true},
+        {"a custom property holding a block", ".result{--x:{display:none}; .err{display:none}}", true, false},
+        {"a statement ended by ; is no rule", ".result{ color:red; foo; .err{display:none} }", true, false},
+    });
+}
+
+// Where strings, urls, blocks and statements end is where a browser's tokenizer ends them.
+TEST(BrowserDom, SheetsAreCutIntoTokensAsABrowserCutsThem)
+{
+    expectShownAsABrowserShows({
+        {"an unclosed url runs to the sheet's end", ".x{background:url(a.png} .err{display:none}", true, true},
+        {"an open parenthesis", ".x{color:(} .err{display:none}", true, true},
+        {"an open bracket", ".x{color:[} .err{display:none}", true, true},
+        {"an open calc(", ".x{width:calc(} .err{display:none}", true, true},
+        {"a string ended by a newline", ".err{display:none} .x{color:\"abc\n} .err{display:block}", true, true},
+        {"a string in a selector ended by a newline",
+         ".err{display:none} .x[title=\"abc\n] .y{color:red} .err{display:block}", true, true},
+        {"the old IE-only hack", ".err{display:none\\9}", true, true},
+        {"an escaped newline", ".err{display:none\\\n}", true, true},
+        {"a quote in an unquoted url", ".err{display:none} .x{background:url(/img/o'brien.png)} .err{display:block}",
+         true, true},
+        {"/* in an unquoted url", ".err{display:none} .x{background:url(/img/a/*.png)} .err{display:block}", true,
+         true},
+        {"a brace inside parentheses", ".x{a:({)}} .err{display:none}", true, true},
+        {"an unclosed media query", "@media (max-width:600px {.x{color:red}} .err{display:none}", true, true},
+        {"an unclosed @import url", "@import url(x.css; .err{display:none}", true, true},
+        {"an escape in a name", ".e\\72r{display:none}", true, false},
+        {"an escape in a value", ".err{display:n\\6f ne}", true, false},
+        {"comments anywhere", ".err/* a */{/* b */display/* c */:/* d */none/* e */}", true, false},
+        {"an unclosed comment", ".err{display:none} /* .err{display:block}", true, false},
+        {"a stray } at the sheet's level", "} .err{display:none}", true, true},
+        {"a stray } between rules", ".x{color:red}} .err{display:none}", true, true},
+        {"a stray ) inside a rule", ".x{color:red)} .err{display:none}", true, false},
+        {"important written apart", ".err{display:none ! IMPORTANT} .page .result .err{display:block}", true, false},
+        {"a value that is no keyword", ".err{display:none} .err{display:\"block\"}", true, true},
+    });
+}
+
+// An invalid argument of the forgiving :is() and :where() drops only itself; a list that
+// holds a selector some desktop browser does not accept (an unknown or vendor-prefixed
+// pseudo) may be dropped whole, so it never hides.
+TEST(BrowserDom, SelectorListsADesktopBrowserMayDropNeverHide)
+{
+    expectShownAsABrowserShows({
+        {":is() with a marker", ".err{display:none} :is(.err, -->){display:block}", true, true},
+        // :where() weighs nothing, so the plain ".err" rule before it still wins.
+        {":where() with a marker", ".err{display:none} :where(.err, -->){display:block}", true, false},
+        {"a nested :is() with a marker", ".err{display:none} :is(:is(.err, <!--)){display:block}", true, true},
+        {"::-ms-clear", "input::-ms-clear, .err{display:none}", true, true},
+        {"::-moz-placeholder", "input::-moz-placeholder, .err{display:none}", true, true},
+        {"::-moz-selection", ".err, ::-moz-selection{display:none}", true, true},
+        {":-ms-input-placeholder", ".err, :-ms-input-placeholder{display:none}", true, true},
+        {":-moz-focusring", ".err, input:-moz-focusring{display:none}", true, true},
+        {"an unknown pseudo-class", ".err, :unknown-pseudo{display:none}", true, true},
+        {":not() with an invalid argument", ".err, :not(-->){display:none}", true, true},
+        {"a malformed :nth-child()", ".err, li:nth-child(foo){display:none}", true, true},
+        {":hover", ".err, a:hover{display:none}", true, false},
+        {"::before", ".err, p::before{display:none}", true, false},
+        {"::placeholder", ".err, input::placeholder{display:none}", true, false},
+        {"::selection", ".err, ::selection{display:none}", true, false},
+        {":nth-child(2n+1)", ".err, tr:nth-child(2n + 1){display:none}", true, false},
+        {"an attribute selector", ".err, a[href^=\"http\" i]{display:none}", true, false},
+        {"an attribute selector with a bad string", ".err, a[title=\"x\n]{display:none}", true, true},
+    });
 }
 
 // Hiding the body or the page by their own markup hides all of it; an element may still

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/browser/Certainty.h"
+#include "platform/browser/CssTokens.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,14 @@
 // match (Maybe). So may whatever stands left of a sibling combinator ("+", "~"), and any
 // class of <html> or <body>, where a page's script marks the page's state at load ("no-js"
 // turned "js", "is-loading" lifted). Other elements' classes are read as the markup has them.
+//
+// A selector is read from the tokens of its rule's prelude. A nested rule's selectors are
+// relative to the rule around it: "&" stands for that rule's whole list, as :is() of it
+// (the list's highest specificity counts), and a selector without "&" stands as if "& "
+// led it. Where "&" cannot be written out exactly (it stands after another compound while
+// the rule around has a selector of several compounds, the lists would grow past a bound,
+// or that rule's list is not read whole), the selector keeps of "&" only what an element
+// must surely carry for it, and may match (Maybe).
 namespace browser {
 
 class Node;
@@ -27,7 +36,14 @@ public:
         Invalid,   // not a selector: a browser drops the whole rule
     };
     struct Parsed;
+    // One selector written as at the sheet's own level.
     static Parsed parse(const QString &text);
+
+    // What the selectors of a nested rule stand relative to.
+    struct Context;
+    struct List;
+    // The selector list of a rule's prelude.
+    static List parseList(const css::TokenRange &prelude, const Context &context);
 
     // What an element must carry to match, for finding a rule fast: an id, else a class, else
     // a tag; all empty for any element.
@@ -50,6 +66,8 @@ public:
         std::size_t bytes() const { return at.capacity() + atOrAbove.capacity(); }
     };
 
+    // Ids, then classes, attributes and pseudo-classes, then tags, each counted up to 1023,
+    // in one number that orders as the three counts do.
     int specificity() const { return m_specificity; }
     Key key() const;
     // Whether the selector matches the element `chain[0]`, whose ancestors follow it up to
@@ -63,8 +81,11 @@ private:
         QStringList classes;
         bool firstChild = false;
         bool lastChild = false;
-        bool unread = false; // an attribute selector or another pseudo-class
+        bool unread = false; // an attribute selector, another pseudo-class, an "&" not written out
     };
+    friend class SelectorParser;
+    friend struct WrittenSelector;
+    friend struct Sequence;
 
     static Certainty matches(const Compound &compound, const Node &element);
 
@@ -77,6 +98,25 @@ private:
 struct CssSelector::Parsed {
     Reading reading = Reading::Invalid;
     std::optional<CssSelector> selector; // when Read
+};
+
+struct CssSelector::Context {
+    enum class Nesting {
+        Sheet,  // at the sheet's own level: "&" is the page's root, never written out
+        Nested, // in a style rule: relative to `parents`
+        Scoped, // in an @scope block: a leading combinator and "&" stand for a root not read
+    };
+    Nesting nesting = Nesting::Sheet;
+    // The selectors "&" stands for, where they are read exactly; nullptr where they are not.
+    const std::vector<CssSelector> *parents = nullptr;
+    int parentSpecificity = 0; // the highest of `parents`
+};
+
+struct CssSelector::List {
+    std::vector<CssSelector> selectors; // those that match elements
+    Certainty sure = Certainty::Yes;    // Maybe where a browser may drop the whole list
+    bool exact = true;                  // every selector written is among `selectors` as it is
+    int highestSpecificity = 0;
 };
 
 } // namespace browser

@@ -1,29 +1,34 @@
 #include "platform/browser/MediaQuery.h"
 
-#include "platform/browser/CssText.h"
-
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace browser {
+
+using css::Token;
+using css::TokenRange;
+using css::TokenType;
+
 namespace {
 
 constexpr double kViewportWidth = 1280; // pixels, a desktop browser's window
 constexpr double kFontSize = 16;        // pixels of 1em in a media query
 
 // A length in pixels ("768px", "48em", "0"); nothing when it is no length the reader reads.
-std::optional<double> pixels(const QString &text)
+std::optional<double> pixels(const css::Tokens &tokens, const Token &token)
 {
-    static const QRegularExpression length(QStringLiteral(R"(^([0-9]*\.?[0-9]+)(px|em|rem)?$)"));
-    const QRegularExpressionMatch match = length.match(text.trimmed());
-    if (!match.hasMatch())
+    if (token.type == TokenType::Number)
+        return token.number == 0 ? std::optional<double>(0) : std::nullopt;
+    if (token.type != TokenType::Dimension)
         return std::nullopt;
-    const double number = match.captured(1).toDouble();
-    if (match.captured(2).isEmpty())
-        return number == 0 ? std::optional<double>(0) : std::nullopt;
-    return match.captured(2) == QLatin1String("px") ? number : number * kFontSize;
+    const QString unit = tokens.lowerValue(token);
+    if (unit == QLatin1String("px"))
+        return token.number;
+    if (unit == QLatin1String("em") || unit == QLatin1String("rem"))
+        return token.number * kFontSize;
+    return std::nullopt;
 }
 
 Certainty holdsIf(bool condition)
@@ -45,51 +50,107 @@ Certainty compared(double width, const QString &op, double value)
     return holdsIf(width == value);
 }
 
+// "768px <= width" is "width >= 768px".
+QString mirrored(QString op)
+{
+    return op.replace(u'<', u'#').replace(u'>', u'<').replace(u'#', u'>');
+}
+
 bool isWidth(const QString &name)
 {
     return name == QLatin1String("width") || name == QLatin1String("device-width");
 }
 
-// One feature in parentheses, without them: "min-width: 768px", "orientation: landscape",
-// "width >= 768px", "768px <= width".
-Certainty featureHolds(const QString &feature)
+// The component values of a range, white space left out.
+std::vector<std::size_t> valuesOf(const TokenRange &range)
 {
-    static const QRegularExpression range(QStringLiteral(R"(^\s*([a-z0-9.-]+)\s*(<=|>=|<|>|=)\s*([a-z0-9.-]+)\s*$)"));
-    const QRegularExpressionMatch ranged = range.match(feature);
-    if (ranged.hasMatch()) {
-        const QString op = ranged.captured(2);
-        if (isWidth(ranged.captured(1)))
-            if (const auto value = pixels(ranged.captured(3)))
-                return compared(kViewportWidth, op, *value);
-        if (isWidth(ranged.captured(3)))
-            if (const auto value = pixels(ranged.captured(1))) {
-                // "768px <= width" is "width >= 768px".
-                QString mirrored = op;
-                mirrored.replace(u'<', u'#').replace(u'>', u'<').replace(u'#', u'>');
-                return compared(kViewportWidth, mirrored, *value);
-            }
+    std::vector<std::size_t> values;
+    for (std::size_t i = range.first; i < range.last; i = range.next(i))
+        if (range.at(i).type != TokenType::Whitespace)
+            values.push_back(i);
+    return values;
+}
+
+// The comparison that starts at value `k` ("<", "<=", ">", ">=", "=", each "<" or ">" and
+// its "=" written together); `k` moves past it. Empty where there is none.
+QString comparisonAt(const TokenRange &range, const std::vector<std::size_t> &values, std::size_t &k)
+{
+    if (k >= values.size() || range.at(values[k]).type != TokenType::Delim)
+        return {};
+    const QString op = range.tokens->value(range.at(values[k]));
+    if (op != QLatin1String("<") && op != QLatin1String(">") && op != QLatin1String("="))
+        return {};
+    ++k;
+    const bool equalsFollows =
+        k < values.size() && values[k] == values[k - 1] + 1 && range.tokens->isDelim(range.at(values[k]), u'=');
+    if (op != QLatin1String("=") && equalsFollows) {
+        ++k;
+        return op + u'=';
+    }
+    return op;
+}
+
+// One feature inside its parentheses: "min-width: 768px", "orientation: landscape",
+// "width >= 768px", "768px <= width", "400px < width < 900px".
+Certainty featureHolds(const TokenRange &feature)
+{
+    const css::Tokens &tokens = *feature.tokens;
+    const std::vector<std::size_t> values = valuesOf(feature);
+    if (values.empty())
+        return Certainty::Maybe;
+    const Token &first = feature.at(values[0]);
+    if (first.type == TokenType::Ident && values.size() == 3 && feature.at(values[1]).type == TokenType::Colon) {
+        const QString name = tokens.lowerValue(first);
+        const Token &value = feature.at(values[2]);
+        if (name == QLatin1String("orientation")) {
+            const QString keyword = value.type == TokenType::Ident ? tokens.lowerValue(value) : QString();
+            return keyword == QLatin1String("landscape")  ? Certainty::Yes
+                   : keyword == QLatin1String("portrait") ? Certainty::No
+                                                          : Certainty::Maybe;
+        }
+        for (const char *prefix : {"", "min-", "max-"}) {
+            const QLatin1String start(prefix);
+            if (!name.startsWith(start) || !isWidth(name.mid(start.size())))
+                continue;
+            const auto length = pixels(tokens, value);
+            if (!length)
+                return Certainty::Maybe;
+            const QString op = start == QLatin1String("min-")   ? QStringLiteral(">=")
+                               : start == QLatin1String("max-") ? QStringLiteral("<=")
+                                                                : QStringLiteral("=");
+            return compared(kViewportWidth, op, *length);
+        }
         return Certainty::Maybe;
     }
-    const qsizetype colon = feature.indexOf(u':');
-    const QString name = (colon < 0 ? feature : feature.left(colon)).trimmed();
-    const QString value = colon < 0 ? QString() : feature.mid(colon + 1).trimmed();
-    if (name == QLatin1String("orientation"))
-        return value == QLatin1String("landscape")  ? Certainty::Yes
-               : value == QLatin1String("portrait") ? Certainty::No
-                                                    : Certainty::Maybe;
-    for (const char *prefix : {"", "min-", "max-"}) {
-        const QString bare = name.mid(qsizetype(qstrlen(prefix)));
-        if (!name.startsWith(QLatin1String(prefix)) || !isWidth(bare) || colon < 0)
-            continue;
-        const auto length = pixels(value);
-        if (!length)
+    // The range forms: each comparison of the width with a length must hold.
+    std::size_t k = 0;
+    std::optional<double> before;
+    bool widthSeen = false;
+    Certainty holds = Certainty::Yes;
+    QString pendingOp;
+    while (k < values.size()) {
+        const Token &value = feature.at(values[k++]);
+        const bool width = value.type == TokenType::Ident && isWidth(tokens.lowerValue(value));
+        const std::optional<double> length = width ? std::nullopt : pixels(tokens, value);
+        if (!width && !length)
             return Certainty::Maybe;
-        const QString op = QLatin1String(prefix) == QLatin1String("min-")   ? QStringLiteral(">=")
-                           : QLatin1String(prefix) == QLatin1String("max-") ? QStringLiteral("<=")
-                                                                            : QStringLiteral("=");
-        return compared(kViewportWidth, op, *length);
+        if (!pendingOp.isEmpty()) {
+            if (width && before)
+                holds = both(holds, compared(kViewportWidth, mirrored(pendingOp), *before));
+            else if (!width && widthSeen && !before)
+                holds = both(holds, compared(kViewportWidth, pendingOp, *length));
+            else
+                return Certainty::Maybe;
+        }
+        widthSeen = widthSeen || width;
+        before = length;
+        if (k == values.size())
+            break;
+        pendingOp = comparisonAt(feature, values, k);
+        if (pendingOp.isEmpty())
+            return Certainty::Maybe;
     }
-    return Certainty::Maybe;
+    return widthSeen && !pendingOp.isEmpty() ? holds : Certainty::Maybe;
 }
 
 Certainty mediaTypeHolds(const QString &type)
@@ -104,64 +165,63 @@ Certainty mediaTypeHolds(const QString &type)
 }
 
 // One query: [only | not] type [and (feature)]... or (feature) [and (feature)]...
-Certainty queryHolds(const QString &query)
+Certainty queryHolds(const TokenRange &query)
 {
-    QStringList words;
-    for (qsizetype at = 0; at < query.size();) {
-        if (css::isSpace(query.at(at))) {
-            ++at;
-        } else if (query.at(at) == u'(') {
-            const qsizetype close = css::blockEnd(query, at);
-            words << query.mid(at, close + 1 - at);
-            at = close + 1;
-        } else {
-            const qsizetype start = at;
-            while (at < query.size() && !css::isSpace(query.at(at)) && query.at(at) != u'(')
-                ++at;
-            words << query.mid(start, at - start);
-        }
-    }
-    if (words.isEmpty())
+    const css::Tokens &tokens = *query.tokens;
+    const std::vector<std::size_t> values = valuesOf(query);
+    if (values.empty())
         return Certainty::Maybe;
     // A "<!--" or "-->" outside parentheses belongs to no query: a browser reads the query
     // as "not all", whatever "not" it starts with.
-    for (const QString &word : words)
-        if (!word.startsWith(u'(') && css::holdsCommentMarker(word))
+    for (const std::size_t i : values)
+        if (query.at(i).type == TokenType::Cdo || query.at(i).type == TokenType::Cdc)
             return Certainty::No;
-    const bool negate = words.first() == QLatin1String("not");
-    if (negate || words.first() == QLatin1String("only"))
-        words.removeFirst();
+    const auto keyword = [&](std::size_t k) {
+        const Token &token = query.at(values[k]);
+        return token.type == TokenType::Ident ? tokens.lowerValue(token) : QString();
+    };
+    std::size_t k = 0;
+    const bool negate = keyword(0) == QLatin1String("not");
+    if (negate || keyword(0) == QLatin1String("only"))
+        ++k;
+    if (k == values.size())
+        return Certainty::Maybe;
     Certainty holds = Certainty::Yes;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString &word = words.at(i);
-        if (i % 2 == 1) {
-            if (word != QLatin1String("and"))
+    for (std::size_t word = 0; k < values.size(); ++k, ++word) {
+        const Token &token = query.at(values[k]);
+        if (word % 2 == 1) {
+            if (keyword(k) != QLatin1String("and"))
                 return Certainty::Maybe; // "or", "not (...)" inside: not read
+            if (k + 1 == values.size())
+                return Certainty::Maybe; // a trailing "and"
             continue;
         }
-        if (word.startsWith(u'(') && word.endsWith(u')'))
-            holds = both(holds, featureHolds(word.mid(1, word.size() - 2)));
-        else if (i == 0)
-            holds = mediaTypeHolds(word);
+        if (token.type == TokenType::OpenParen)
+            holds = both(holds, featureHolds(query.inside(values[k])));
+        else if (word == 0 && token.type == TokenType::Ident)
+            holds = mediaTypeHolds(keyword(k));
         else
             return Certainty::Maybe;
     }
-    if (words.size() % 2 == 0)
-        return Certainty::Maybe; // a trailing "and"
     return negate ? negated(holds) : holds;
 }
 
 } // namespace
 
-Certainty mediaQueryHolds(const QString &queryList)
+Certainty mediaQueryHolds(const TokenRange &queryList)
 {
-    const QString list = css::withoutComments(queryList).toLower().trimmed();
-    if (list.isEmpty())
+    if (queryList.trimmed().empty())
         return Certainty::Yes;
     Certainty holds = Certainty::No;
-    for (const QString &query : css::splitOutside(list, u',', true))
-        holds = either(holds, queryHolds(query.trimmed()));
+    for (const TokenRange &query : queryList.splitAtCommas())
+        holds = either(holds, queryHolds(query));
     return holds;
+}
+
+Certainty mediaQueryHolds(const QString &queryList)
+{
+    const css::Tokens tokens(queryList);
+    return mediaQueryHolds(css::wholeRange(tokens));
 }
 
 } // namespace browser

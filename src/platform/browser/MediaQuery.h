@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/browser/Certainty.h"
+#include "platform/browser/CssTokens.h"
 
 #include <QString>
 
@@ -10,11 +11,12 @@
 // em or rem are decided against 1280 pixels, and a landscape orientation holds. Any other
 // feature (height, resolution, hover, prefers-..., ...) or a query the reader cannot read
 // may hold or not: Maybe. A query holding a "<!--" or "-->" outside its parentheses is
-// malformed, and holds nowhere.
+// malformed, and holds nowhere. Queries are read from their tokens.
 namespace browser {
 
 // Whether a comma-separated list of media queries (a <style media> attribute, the prelude
 // of an @media rule) holds; an empty list holds.
 Certainty mediaQueryHolds(const QString &queryList);
+Certainty mediaQueryHolds(const css::TokenRange &queryList);
 
 } // namespace browser

@@ -3,6 +3,7 @@
 #include "platform/browser/Dom.h"
 #include "platform/browser/MediaQuery.h"
 
+#include <deque>
 #include <optional>
 
 namespace browser {
@@ -41,40 +42,12 @@ struct Winner {
     QString value() const { return declaration ? declaration->value : QString(); }
 };
 
-// What ends a statement's prelude: the "{" of its block, the ";" of an at-rule without a
-// block (@import, @charset) and, inside a block, the "}" that closes the block. At the
-// sheet's own level a "}" is a stray character of the prelude.
-QStringView preludeEnds(bool atRule, bool inBlock)
-{
-    return atRule ? (inBlock ? u"{;}" : u"{;") : (inBlock ? u"{}" : u"{");
-}
-
-// Where the statement after `from` starts: past white space and, at the sheet's own level,
-// past the "<!--" and "-->" that older sites wrap their sheet in, which a browser skips
-// there. Inside a block a marker is part of the statement, which a browser then drops.
-qsizetype statementStart(const QString &text, qsizetype from, bool atSheetLevel)
-{
-    while (from < text.size()) {
-        const QStringView rest = QStringView(text).sliced(from);
-        const qsizetype marker = atSheetLevel ? css::commentMarkerLength(rest) : 0;
-        if (rest.front().isSpace())
-            ++from;
-        else if (marker > 0)
-            from += marker;
-        else
-            break;
-    }
-    return from;
-}
-
-// How surely the rules in the block of the at-rule `prelude` apply, by its medium alone.
+// How surely the rules in the block of the at-rule `name` apply, by its condition alone.
 // Other at-rules than these (@font-face, @keyframes, @page, ...) style no element.
-Certainty blockMedium(const QString &prelude)
+Certainty blockCondition(const QString &name, const css::TokenRange &prelude)
 {
-    qsizetype nameEnd = 1;
-    const QString name = css::readIdent(prelude, nameEnd).toLower();
     if (name == QLatin1String("media"))
-        return mediaQueryHolds(prelude.mid(nameEnd));
+        return mediaQueryHolds(prelude);
     if (name == QLatin1String("supports") || name == QLatin1String("layer") || name == QLatin1String("container") ||
         name == QLatin1String("scope"))
         return Certainty::Maybe;
@@ -113,77 +86,104 @@ PageStyle::PageStyle(const Node &root, std::size_t maxAncestryBytes) : m_maxAnce
     }
 }
 
+// Turns a sheet's statements into the page's rules, keeping for each block it stands in
+// how surely it applies and which style rule its declarations belong to.
+class SheetRules : public css::SheetReader {
+public:
+    SheetRules(PageStyle &style, Certainty medium) : m_style(style) { m_open.push_back({medium, {}, nullptr}); }
+
+    css::BlockContents atRuleBlock(const QString &name, const css::TokenRange &prelude, bool nested) override
+    {
+        Block &around = m_open.back();
+        around.ruleSeen = true;
+        const Certainty sure = both(around.sure, blockCondition(name, prelude));
+        if (sure == Certainty::No)
+            return css::BlockContents::Skipped;
+        m_open.push_back({sure, {}, nested ? around.styleRule : nullptr});
+        Block &block = m_open.back();
+        block.nesting = name == QLatin1String("scope") ? Nesting::Scoped : around.nesting;
+        return nested ? css::BlockContents::StyleContents : css::BlockContents::Rules;
+    }
+
+    css::BlockContents styleRuleBlock(const css::TokenRange &prelude) override
+    {
+        Block &around = m_open.back();
+        around.ruleSeen = true;
+        CssSelector::Context context{around.nesting, nullptr, 0};
+        if (around.styleRule) {
+            context.nesting = Nesting::Nested;
+            context.parents = around.styleRule->exact ? &around.styleRule->selectors : nullptr;
+            context.parentSpecificity = around.styleRule->highestSpecificity;
+        }
+        CssSelector::List list = CssSelector::parseList(prelude, context);
+        const Certainty sure = both(around.sure, list.sure);
+        m_open.push_back({sure, std::move(list), nullptr});
+        Block &block = m_open.back();
+        block.styleRule = &block.selectors;
+        block.ownRule = true;
+        return css::BlockContents::StyleContents;
+    }
+
+    void declarations(const std::vector<css::Declaration> &run) override
+    {
+        const Block &block = m_open.back();
+        if (!block.styleRule)
+            return;
+        // The rule's own declarations take each selector's own weight; those after a nested
+        // rule or in a nested block stand for "&", of the list's highest weight.
+        const bool own = block.ownRule && !block.ruleSeen;
+        m_style.addRules(block.styleRule->selectors,
+                         own ? std::nullopt : std::optional<int>(block.styleRule->highestSpecificity), run, block.sure);
+    }
+
+    void blockClosed() override { m_open.pop_back(); }
+
+private:
+    using Nesting = CssSelector::Context::Nesting;
+    struct Block {
+        Certainty sure;                               // the conditions and lists around, this block's own included
+        CssSelector::List selectors;                  // a style rule's
+        const CssSelector::List *styleRule = nullptr; // whose declarations this block holds
+        Nesting nesting = Nesting::Sheet;             // how a style rule in it reads its selectors
+        bool ownRule = false;                         // the block is a style rule's own
+        bool ruleSeen = false;                        // a nested rule came before the declarations now read
+    };
+
+    PageStyle &m_style;
+    std::deque<Block> m_open; // the blocks the reading stands in, the sheet itself first
+};
+
 void PageStyle::addSheet(const QString &css, Certainty medium)
 {
     if (medium == Certainty::No)
         return;
-    const QString text = css::withoutComments(css);
-    // The sheet is read in one pass without recursion, so that blocks nested however deep
-    // and at-rules however many cost time and memory in proportion to the sheet's length.
-    // `open`: how surely each block around the reading applies (the sheet's own medium,
-    // then each @media, @supports, ... block it stands in).
-    std::vector<Certainty> open{medium};
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const bool inBlock = open.size() > 1;
-        const qsizetype start = statementStart(text, at, !inBlock);
-        const bool atRule = start < text.size() && text.at(start) == u'@';
-        const qsizetype end = css::indexOutside(text, preludeEnds(atRule, inBlock), start);
-        if (end < 0)
-            return;
-        at = end + 1;
-        if (text.at(end) == u';')
-            continue;
-        if (text.at(end) == u'}') {
-            open.pop_back();
-            continue;
-        }
-        const QString prelude = text.mid(start, end - start).trimmed();
-        if (!atRule) {
-            const qsizetype close = css::blockEnd(text, end);
-            addRule(prelude, text.mid(end + 1, close - end - 1), open.back());
-            at = close + 1;
-            continue;
-        }
-        const Certainty block = both(open.back(), blockMedium(prelude));
-        if (block == Certainty::No)
-            at = css::blockEnd(text, end) + 1;
-        else
-            open.push_back(block);
-    }
+    const css::Tokens tokens(css);
+    SheetRules rules(*this, medium);
+    css::parseSheet(tokens, rules);
 }
 
-void PageStyle::addRule(const QString &selectors, const QString &block, Certainty medium)
+void PageStyle::addRules(const std::vector<CssSelector> &selectors, std::optional<int> specificity,
+                         const std::vector<css::Declaration> &run, Certainty sure)
 {
-    const QHash<QString, css::Declaration> declared = css::declarations(block);
-    if (!declared.contains(QStringLiteral("display")) && !declared.contains(QStringLiteral("visibility")))
-        return;
-    QList<CssSelector> read;
-    Certainty sure = medium;
-    for (const QString &text : css::splitOutside(selectors, u',', true)) {
-        const CssSelector::Parsed parsed = CssSelector::parse(text);
-        if (parsed.reading == CssSelector::Reading::Read)
-            read << *parsed.selector;
-        else if (parsed.reading == CssSelector::Reading::Invalid)
-            sure = both(sure, Certainty::Maybe); // a browser may drop the whole rule for it
-    }
+    const int order = m_nextOrder++;
+    const QHash<QString, css::Declaration> declared = css::byProperty(run);
     const auto valueOf = [&declared](const QString &property) {
         const auto found = declared.constFind(property);
         return found == declared.constEnd() ? std::nullopt : std::optional(*found);
     };
-    for (const CssSelector &selector : read) {
+    const std::optional<css::Declaration> display = valueOf(QStringLiteral("display"));
+    const std::optional<css::Declaration> visibility = valueOf(QStringLiteral("visibility"));
+    if (!display && !visibility)
+        return;
+    for (const CssSelector &selector : selectors) {
         const CssSelector::Key key = selector.key();
         QList<int> &bucket = !key.id.isEmpty()          ? m_byId[key.id]
                              : !key.className.isEmpty() ? m_byClass[key.className]
                              : !key.tag.isEmpty()       ? m_byTag[key.tag]
                                                         : m_forAnyElement;
         bucket.append(int(m_rules.size()));
-        m_rules.push_back({selector,
-                           sure,
-                           valueOf(QStringLiteral("display")),
-                           valueOf(QStringLiteral("visibility")),
-                           int(m_rules.size()),
-                           {}});
+        m_rules.push_back(
+            {selector, specificity.value_or(selector.specificity()), sure, display, visibility, order, {}});
     }
 }
 
@@ -234,7 +234,7 @@ PageStyle::Rendering PageStyle::worked(const Node &element) const
                 const auto offer = [&](Winner &winner, const std::optional<css::Declaration> &declared,
                                        bool (*hides)(const QString &)) {
                     if (declared && matched != Certainty::No && (matched == Certainty::Yes || !hides(declared->value)))
-                        winner.offer(*declared, rule.selector.specificity(), rule.order);
+                        winner.offer(*declared, rule.specificity, rule.order);
                 };
                 offer(display, rule.display, hidesDisplay);
                 offer(visibility, rule.visibility, hidesVisibility);
@@ -249,7 +249,7 @@ PageStyle::Rendering PageStyle::worked(const Node &element) const
     }
     const QString inlineStyle = element.attribute(QStringLiteral("style"));
     if (!inlineStyle.isEmpty()) {
-        const QHash<QString, css::Declaration> own = css::declarations(inlineStyle);
+        const QHash<QString, css::Declaration> own = css::styleAttributeDeclarations(inlineStyle);
         if (const auto d = own.constFind(QStringLiteral("display")); d != own.constEnd())
             display.offerInline(*d);
         if (const auto v = own.constFind(QStringLiteral("visibility")); v != own.constEnd())

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/browser/Certainty.h"
+#include "platform/browser/CssParser.h"
 #include "platform/browser/CssSelector.h"
-#include "platform/browser/CssText.h"
 
 #include <QHash>
 #include <QList>
@@ -15,23 +15,26 @@
 // The part of a page's CSS the reader evaluates, worked out once for the page: whether an
 // element is taken out of the page (display) or made invisible (visibility), by its inline
 // style, the hidden attribute and the rules of the page's own <style> blocks, as a desktop
-// browser on a screen 1280 pixels wide shows the page once its scripts have run. CSS comments
-// are removed and escapes decoded before anything is read, so "display:/**/none" and
-// "display:n\6f ne" hide as in a browser. The "<!--" and "-->" that older sites wrap their
-// sheet in are skipped where a statement starts at the sheet's own level; anywhere else
-// they are part of the statement, and a selector holding one is invalid.
+// browser on a screen 1280 pixels wide shows the page once its scripts have run. A sheet is
+// read from its tokens as a browser parses it (see CssParser): comments, escapes, strings,
+// urls and blocks end where a browser ends them, and a style rule's block holds its
+// declarations and its nested rules. A nested style rule applies to what its selector
+// matches relative to the rule around it (see CssSelector); an @media, @supports, @layer,
+// @container or @scope block inside a style rule applies its declarations to that rule's
+// selectors under its condition. A declaration's value is its tokens: "none\9" is not "none".
 //
 // An element counts as hidden only where the browser surely hides it. A rule applies as
 // surely as its medium (<style media>, @media, see MediaQuery) and its selector (see
 // CssSelector) do: a rule the reader cannot be sure of (a media query it does not decide, a
-// selector part it does not read, a class a script may switch, an @supports or @layer block)
-// never hides, and may show what another rule hides. Where rules meet, the cascade decides
-// as in a browser: important over normal, then an inline style over rules, then id, class
-// and tag counts, then the later rule. A selector list keeps the selectors that are read.
-// Style sheets of <link> elements are not loaded. Rules are never sure of the page as a
-// whole (<html>, <body>): a rule hiding it is a frame guard, lifted by the site's script
-// when the page is not framed, so only their inline style and the hidden attribute hide the
-// whole page; a rule naming them as ancestors by tag or id ("body > div.ok") is read.
+// selector part it does not read, a class a script may switch, an @supports or @layer block,
+// a list some desktop browser drops) never hides, and may show what another rule hides.
+// Where rules meet, the cascade decides as in a browser: important over normal, then an
+// inline style over rules, then id, class and tag counts, then the later rule. A selector
+// list keeps the selectors that are read. Style sheets of <link> elements are not loaded.
+// Rules are never sure of the page as a whole (<html>, <body>): a rule hiding it is a frame
+// guard, lifted by the site's script when the page is not framed, so only their inline
+// style and the hidden attribute hide the whole page; a rule naming them as ancestors by tag
+// or id ("body > div.ok") is read.
 namespace browser {
 
 class Node;
@@ -58,15 +61,19 @@ public:
 private:
     struct Rule {
         CssSelector selector;
+        int specificity = 0;
         Certainty sure; // of its medium, and of its list's other selectors being valid
         std::optional<css::Declaration> display;
         std::optional<css::Declaration> visibility;
         int order = 0;
         mutable CssSelector::Ancestry ancestry; // of the elements matched against it so far
     };
+    friend class SheetRules;
 
     void addSheet(const QString &css, Certainty medium);
-    void addRule(const QString &selectors, const QString &block, Certainty medium);
+    // A rule for each selector, of `specificity` where given, else of the selector's own.
+    void addRules(const std::vector<CssSelector> &selectors, std::optional<int> specificity,
+                  const std::vector<css::Declaration> &run, Certainty sure);
     Rendering worked(const Node &element) const;
     // How surely the rule's selector matches the element m_chain starts with, keeping what
     // the rules' ancestries hold within a bound.
@@ -82,6 +89,7 @@ private:
     mutable std::vector<const Node *> m_chain;
     const std::size_t m_maxAncestryBytes;
     mutable std::size_t m_ancestryBytes = 0; // what the rules' ancestries hold together
+    int m_nextOrder = 0;
 };
 
 } // namespace browser
