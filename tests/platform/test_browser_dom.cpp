@@ -290,11 +290,42 @@ TEST(BrowserDom, DeepAndLongStyleSheetsAreReadToTheEnd)
         {"100,000 @supports blocks", nested("@supports (display:grid){", 100000, true), false},
         {"a rule after 100,000 closed blocks", nested("@media screen{", 100000, true) + rule, true},
         {"20,000 @import lines", QStringLiteral("@import url(\"/css/common.css\");\n").repeated(20000) + rule, true},
+        {"a rule after 100,000 closed style rules",
+         QStringLiteral(".x{").repeated(100000) + QStringLiteral("}").repeated(100000) + rule, true},
+        {"a rule inside 100,000 style rules never closed", QStringLiteral(".x{").repeated(100000) + rule, false},
+        {"100,000 rules nested with &",
+         QStringLiteral(".err{") + QStringLiteral("&{").repeated(100000) + QStringLiteral("display:none") +
+             QStringLiteral("}").repeated(100001),
+         true},
+        {"100,000 style rules in @media in style rules",
+         QStringLiteral(".result{@media screen{").repeated(50000) + rule, false},
     };
     for (const auto &c : cases) {
         const QString shown = acceptanceShownUnder(c.sheet);
         EXPECT_EQ(shown.contains(QStringLiteral("買付余力")), !c.hidden) << c.shape;
         EXPECT_TRUE(shown.contains(QStringLiteral("ご注文を受け付けました"))) << c.shape;
+    }
+}
+
+// A megabyte of one kind of token costs the reader time and memory in proportion: inside a
+// declaration's value those that close leave the rule after them read; an opening one never
+// closed takes the rest of the sheet with it, as in a browser.
+TEST(BrowserDom, AMegabyteOfOneKindOfTokenIsReadToTheEnd)
+{
+    const struct {
+        const char *token;
+        bool closes;
+    } families[] = {
+        {"\"abc\" ", true},   {"'abc\n", true},    {"url(a.png) ", true}, {"url(a'b) ", true}, {"\\41 ", true},
+        {"() ", true},        {"[] ", true},       {"{} ", true},         {"/**/", true},      {"<!-- --> ", true},
+        {"calc(1px) ", true}, {"12.5e3px ", true}, {"(", false},          {"[", false},        {"{", false},
+        {"url(", false},      {"\"", true},        {"/*", false},
+    };
+    for (const auto &family : families) {
+        const QString token = QString::fromUtf8(family.token);
+        const QString sheet = QStringLiteral(".x{a:") + token.repeated(1024 * 1024 / token.size()) +
+                              QStringLiteral("}\n.err{display:none}");
+        EXPECT_EQ(acceptanceShownUnder(sheet).contains(QStringLiteral("買付余力")), !family.closes) << family.token;
     }
 }
 
@@ -422,6 +453,9 @@ TEST(BrowserDom, SheetsAreCutIntoTokensAsABrowserCutsThem)
         {"important written apart", ".err{display:none ! IMPORTANT} .page .result .err{display:block}", true, false},
         {"a value that is no keyword", ".err{display:none} .err{display:\"block\"}", true, true},
     });
+    // A byte order mark where the sheet starts is a character of the name it starts.
+    EXPECT_TRUE(acceptanceShownUnder(QChar(0xFEFF) + QStringLiteral(".err{display:none}"))
+                    .contains(QStringLiteral("買付余力")));
 }
 
 // An invalid argument of the forgiving :is() and :where() drops only itself; a list that
@@ -449,6 +483,25 @@ TEST(BrowserDom, SelectorListsADesktopBrowserMayDropNeverHide)
         {":nth-child(2n+1)", ".err, tr:nth-child(2n + 1){display:none}", true, false},
         {"an attribute selector", ".err, a[href^=\"http\" i]{display:none}", true, false},
         {"an attribute selector with a bad string", ".err, a[title=\"x\n]{display:none}", true, true},
+        {"a combinator after a pseudo-element", ".x::before .y, .err{display:none}", true, true},
+    });
+}
+
+// What the cascade gives the display and the visibility besides the rules' weights: "all"
+// resets both, an important declaration of an @layer block beats one outside every layer,
+// and a default namespace other than HTML's leaves no rule of its sheet sure.
+TEST(BrowserDom, TheCascadeReadsAllLayersAndNamespaces)
+{
+    expectShownAsABrowserShows({
+        {"all:unset after display:none", ".err{display:none; all:unset}", true, true},
+        {"all:initial after visibility:hidden", ".err{visibility:hidden} .err{all:initial}", true, true},
+        {"all with a value it does not take", ".err{display:none; all:none}", true, false},
+        {"display:none after all:unset", ".err{all:unset; display:none}", true, false},
+        {"an important layered declaration wins",
+         "@layer a{ .err{display:block !important} } .err{display:none !important}", true, true},
+        {"a plain layered declaration loses", "@layer a{ .err{display:block} } .err{display:none}", true, false},
+        {"another default namespace", "@namespace url(http://example.com/x); .err{display:none}", true, true},
+        {"HTML's namespace", "@namespace url(http://www.w3.org/1999/xhtml); .err{display:none}", true, false},
     });
 }
 

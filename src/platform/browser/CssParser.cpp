@@ -14,6 +14,7 @@ public:
     {
         found.insert(found.end(), run.begin(), run.end());
     }
+    void atRuleStatement(const QString &, const TokenRange &) override {}
     void blockClosed() override {}
 
     std::vector<Declaration> found;
@@ -135,14 +136,12 @@ private:
         const std::size_t preludeStart = ++m_at;
         while (true) {
             const Token &token = m_tokens.at(m_at);
-            if (token.type == TokenType::EndOfFile)
-                return;
-            if (token.type == TokenType::Semicolon) {
-                ++m_at;
+            if (token.type == TokenType::EndOfFile || token.type == TokenType::Semicolon ||
+                (token.type == TokenType::CloseCurly && nested)) {
+                m_reader.atRuleStatement(name, {&m_tokens, preludeStart, m_at});
+                m_at += token.type == TokenType::Semicolon ? 1 : 0;
                 return;
             }
-            if (token.type == TokenType::CloseCurly && nested)
-                return;
             if (token.type == TokenType::OpenCurly) {
                 openBlock(m_reader.atRuleBlock(name, {&m_tokens, preludeStart, m_at}, nested && isInStyle()));
                 return;
@@ -290,24 +289,12 @@ void parseSheet(const Tokens &tokens, SheetReader &reader)
     Parser(tokens, reader).run(Level::Sheet);
 }
 
-QHash<QString, Declaration> styleAttributeDeclarations(const QString &style)
+std::vector<Declaration> styleAttributeDeclarations(const QString &style)
 {
     const Tokens tokens(style);
     AttributeReader reader;
     Parser(tokens, reader).run(Level::StyleContents);
-    return byProperty(reader.found);
-}
-
-QHash<QString, Declaration> byProperty(const std::vector<Declaration> &run)
-{
-    QHash<QString, Declaration> found;
-    for (const Declaration &declaration : run) {
-        const auto known = found.constFind(declaration.property);
-        if (known != found.constEnd() && known->important && !declaration.important)
-            continue;
-        found.insert(declaration.property, declaration);
-    }
-    return found;
+    return reader.found;
 }
 
 } // namespace browser::css

@@ -2,7 +2,6 @@
 
 #include "platform/browser/CssTokens.h"
 
-#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -44,17 +43,15 @@ public:
     virtual BlockContents styleRuleBlock(const TokenRange &prelude) = 0;
     // A run of declarations in a block read as StyleContents, without a rule between them.
     virtual void declarations(const std::vector<Declaration> &run) = 0;
+    // An at-rule without a block (@import, @namespace, ...), its name in lower case.
+    virtual void atRuleStatement(const QString &name, const TokenRange &prelude) = 0;
     // The block offered last and not skipped ends.
     virtual void blockClosed() = 0;
 };
 
 void parseSheet(const Tokens &tokens, SheetReader &reader);
 
-// The declarations of a style attribute (nested rules in it are read and left out), by
-// property: the last one counts, and an important one beats every plain one.
-QHash<QString, Declaration> styleAttributeDeclarations(const QString &style);
-
-// The same cascade within one run of declarations.
-QHash<QString, Declaration> byProperty(const std::vector<Declaration> &run);
+// The declarations of a style attribute in order (nested rules in it are read and left out).
+std::vector<Declaration> styleAttributeDeclarations(const QString &style);
 
 } // namespace browser::css

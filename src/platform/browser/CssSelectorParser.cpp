@@ -195,6 +195,8 @@ public:
             written.parts.push_back(std::move(part));
             if (i >= range.last)
                 break;
+            if (written.pseudoElement)
+                return std::nullopt; // nothing stands below a pseudo-element
             QChar combinator = u' ';
             for (; i < range.last; ++i) {
                 const QChar c = combinatorAt(range, i);
@@ -245,6 +247,8 @@ private:
     {
         const css::Tokens &tokens = *range.tokens;
         const Token &token = range.at(i);
+        if (written.pseudoElement && token.type != TokenType::Colon)
+            return false; // only pseudo-classes and pseudo-elements follow a pseudo-element
         const bool namespaceBar = i + 1 < range.last && tokens.isDelim(range.at(i + 1), u'|');
         if (token.type == TokenType::Ident || tokens.isDelim(token, u'*')) {
             if (any || namespaceBar)

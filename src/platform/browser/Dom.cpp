@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 namespace browser {
 namespace {
@@ -19,6 +20,15 @@ constexpr int kMaxNesting = 512;
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+// Text of gumbo's, every character kept: QString::fromUtf8 drops a leading U+FEFF, which
+// in a page's text or style sheet is a character like any other.
+QString fromGumbo(const char *utf8)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8));
 }
 
 } // namespace
@@ -72,11 +82,11 @@ public:
             case GUMBO_NODE_CDATA:
             case GUMBO_NODE_WHITESPACE:
                 target->appendChild(
-                    std::make_unique<Node>(m_document, Node::Kind::Text, QString::fromUtf8(child->v.text.text)));
+                    std::make_unique<Node>(m_document, Node::Kind::Text, fromGumbo(child->v.text.text)));
                 break;
             case GUMBO_NODE_COMMENT:
                 target->appendChild(
-                    std::make_unique<Node>(m_document, Node::Kind::Comment, QString::fromUtf8(child->v.text.text)));
+                    std::make_unique<Node>(m_document, Node::Kind::Comment, fromGumbo(child->v.text.text)));
                 break;
             case GUMBO_NODE_DOCUMENT:
                 break;
@@ -111,7 +121,7 @@ private:
         auto node = std::make_unique<Node>(m_document, Node::Kind::Element, tagName(e));
         for (unsigned i = 0; i < e.attributes.length; ++i) {
             const auto *a = static_cast<const GumboAttribute *>(e.attributes.data[i]);
-            node->m_attributes.append({QString::fromUtf8(a->name), QString::fromUtf8(a->value)});
+            node->m_attributes.append({QString::fromUtf8(a->name), fromGumbo(a->value)});
         }
         node->m_classes = classNames(node->attribute(QStringLiteral("class")));
         return node;

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <optional>
+#include <tuple>
 
 namespace browser {
 namespace {
@@ -15,20 +16,30 @@ bool isCss(const Node &style)
     return type.isEmpty() || type == QLatin1String("text/css");
 }
 
+// Where a rule's declarations stand among the cascade's layers: a rule of an @layer block
+// loses to one outside every layer, but an important declaration of it wins.
+int layerRank(bool layered, bool important)
+{
+    return layered == important ? 1 : 0;
+}
+
 // The declaration the cascade gives one property so far, and what another must beat to win.
 struct Winner {
     std::optional<css::Declaration> declaration;
+    int layer = -1;
     int specificity = -1;
     int order = -1;
 
-    void offer(const css::Declaration &candidate, int candidateSpecificity, int candidateOrder)
+    void offer(const css::Declaration &candidate, bool layered, int candidateSpecificity, int candidateOrder)
     {
-        const bool wins =
-            !declaration || (candidate.important != declaration->important
-                                 ? candidate.important
-                                 : std::pair(candidateSpecificity, candidateOrder) > std::pair(specificity, order));
+        const int candidateLayer = layerRank(layered, candidate.important);
+        const bool wins = !declaration || (candidate.important != declaration->important
+                                               ? candidate.important
+                                               : std::tuple(candidateLayer, candidateSpecificity, candidateOrder) >
+                                                     std::tuple(layer, specificity, order));
         if (wins) {
             declaration = candidate;
+            layer = candidateLayer;
             specificity = candidateSpecificity;
             order = candidateOrder;
         }
@@ -41,6 +52,35 @@ struct Winner {
     }
     QString value() const { return declaration ? declaration->value : QString(); }
 };
+
+// The display and the visibility a run of declarations sets: the last one counts, an
+// important one beats every plain one, and "all" with a keyword every property takes
+// (inherit, initial, unset, revert) sets both.
+struct DisplayAndVisibility {
+    std::optional<css::Declaration> display;
+    std::optional<css::Declaration> visibility;
+};
+
+DisplayAndVisibility displayAndVisibility(const std::vector<css::Declaration> &run)
+{
+    static const QStringList kEveryPropertyTakes = {QStringLiteral("inherit"), QStringLiteral("initial"),
+                                                    QStringLiteral("unset"), QStringLiteral("revert"),
+                                                    QStringLiteral("revert-layer")};
+    DisplayAndVisibility found;
+    const auto set = [](std::optional<css::Declaration> &slot, const css::Declaration &declaration) {
+        if (!slot || !slot->important || declaration.important)
+            slot = declaration;
+    };
+    for (const css::Declaration &declaration : run) {
+        const bool all =
+            declaration.property == QLatin1String("all") && kEveryPropertyTakes.contains(declaration.value);
+        if (all || declaration.property == QLatin1String("display"))
+            set(found.display, declaration);
+        if (all || declaration.property == QLatin1String("visibility"))
+            set(found.visibility, declaration);
+    }
+    return found;
+}
 
 // How surely the rules in the block of the at-rule `name` apply, by its condition alone.
 // Other at-rules than these (@font-face, @keyframes, @page, ...) style no element.
@@ -90,7 +130,7 @@ PageStyle::PageStyle(const Node &root, std::size_t maxAncestryBytes) : m_maxAnce
 // how surely it applies and which style rule its declarations belong to.
 class SheetRules : public css::SheetReader {
 public:
-    SheetRules(PageStyle &style, Certainty medium) : m_style(style) { m_open.push_back({medium, {}, nullptr}); }
+    SheetRules(PageStyle &style, Certainty medium) : m_style(style) { m_open.push_back(Block{medium, {}}); }
 
     css::BlockContents atRuleBlock(const QString &name, const css::TokenRange &prelude, bool nested) override
     {
@@ -99,9 +139,11 @@ public:
         const Certainty sure = both(around.sure, blockCondition(name, prelude));
         if (sure == Certainty::No)
             return css::BlockContents::Skipped;
-        m_open.push_back({sure, {}, nested ? around.styleRule : nullptr});
-        Block &block = m_open.back();
+        Block block{sure, {}};
+        block.styleRule = nested ? around.styleRule : nullptr;
         block.nesting = name == QLatin1String("scope") ? Nesting::Scoped : around.nesting;
+        block.layered = around.layered || name == QLatin1String("layer");
+        m_open.push_back(std::move(block));
         return nested ? css::BlockContents::StyleContents : css::BlockContents::Rules;
     }
 
@@ -116,11 +158,14 @@ public:
             context.parentSpecificity = around.styleRule->highestSpecificity;
         }
         CssSelector::List list = CssSelector::parseList(prelude, context);
-        const Certainty sure = both(around.sure, list.sure);
-        m_open.push_back({sure, std::move(list), nullptr});
-        Block &block = m_open.back();
-        block.styleRule = &block.selectors;
+        if (list.selectors.empty()) // it matches no element, and so do the rules nested in it
+            return css::BlockContents::Skipped;
+        Block block{both(around.sure, list.sure), {}};
+        block.selectors = std::move(list);
+        block.layered = around.layered;
         block.ownRule = true;
+        m_open.push_back(std::move(block));
+        m_open.back().styleRule = &m_open.back().selectors;
         return css::BlockContents::StyleContents;
     }
 
@@ -133,7 +178,21 @@ public:
         // rule or in a nested block stand for "&", of the list's highest weight.
         const bool own = block.ownRule && !block.ruleSeen;
         m_style.addRules(block.styleRule->selectors,
-                         own ? std::nullopt : std::optional<int>(block.styleRule->highestSpecificity), run, block.sure);
+                         own ? std::nullopt : std::optional<int>(block.styleRule->highestSpecificity), run, block.sure,
+                         block.layered);
+    }
+
+    // A default namespace other than HTML's makes the sheet's selectors match elements of
+    // that namespace only: the reader does not read namespaces, so none of its rules is sure.
+    void atRuleStatement(const QString &name, const css::TokenRange &prelude) override
+    {
+        if (name != QLatin1String("namespace") || m_open.size() > 1)
+            return;
+        const css::TokenRange value = prelude.trimmed();
+        const bool html = value.last == value.first + 1 &&
+                          value.tokens->value(value.at(value.first)) == QLatin1String("http://www.w3.org/1999/xhtml");
+        if (!html)
+            m_open.front().sure = both(m_open.front().sure, Certainty::Maybe);
     }
 
     void blockClosed() override { m_open.pop_back(); }
@@ -145,6 +204,7 @@ private:
         CssSelector::List selectors;                  // a style rule's
         const CssSelector::List *styleRule = nullptr; // whose declarations this block holds
         Nesting nesting = Nesting::Sheet;             // how a style rule in it reads its selectors
+        bool layered = false;                         // in an @layer block
         bool ownRule = false;                         // the block is a style rule's own
         bool ruleSeen = false;                        // a nested rule came before the declarations now read
     };
@@ -163,17 +223,11 @@ void PageStyle::addSheet(const QString &css, Certainty medium)
 }
 
 void PageStyle::addRules(const std::vector<CssSelector> &selectors, std::optional<int> specificity,
-                         const std::vector<css::Declaration> &run, Certainty sure)
+                         const std::vector<css::Declaration> &run, Certainty sure, bool layered)
 {
     const int order = m_nextOrder++;
-    const QHash<QString, css::Declaration> declared = css::byProperty(run);
-    const auto valueOf = [&declared](const QString &property) {
-        const auto found = declared.constFind(property);
-        return found == declared.constEnd() ? std::nullopt : std::optional(*found);
-    };
-    const std::optional<css::Declaration> display = valueOf(QStringLiteral("display"));
-    const std::optional<css::Declaration> visibility = valueOf(QStringLiteral("visibility"));
-    if (!display && !visibility)
+    const DisplayAndVisibility declared = displayAndVisibility(run);
+    if (!declared.display && !declared.visibility)
         return;
     for (const CssSelector &selector : selectors) {
         const CssSelector::Key key = selector.key();
@@ -182,8 +236,14 @@ void PageStyle::addRules(const std::vector<CssSelector> &selectors, std::optiona
                              : !key.tag.isEmpty()       ? m_byTag[key.tag]
                                                         : m_forAnyElement;
         bucket.append(int(m_rules.size()));
-        m_rules.push_back(
-            {selector, specificity.value_or(selector.specificity()), sure, display, visibility, order, {}});
+        m_rules.push_back({selector,
+                           specificity.value_or(selector.specificity()),
+                           sure,
+                           layered,
+                           declared.display,
+                           declared.visibility,
+                           order,
+                           {}});
     }
 }
 
@@ -234,7 +294,7 @@ PageStyle::Rendering PageStyle::worked(const Node &element) const
                 const auto offer = [&](Winner &winner, const std::optional<css::Declaration> &declared,
                                        bool (*hides)(const QString &)) {
                     if (declared && matched != Certainty::No && (matched == Certainty::Yes || !hides(declared->value)))
-                        winner.offer(*declared, rule.specificity, rule.order);
+                        winner.offer(*declared, rule.layered, rule.specificity, rule.order);
                 };
                 offer(display, rule.display, hidesDisplay);
                 offer(visibility, rule.visibility, hidesVisibility);
@@ -249,19 +309,20 @@ PageStyle::Rendering PageStyle::worked(const Node &element) const
     }
     const QString inlineStyle = element.attribute(QStringLiteral("style"));
     if (!inlineStyle.isEmpty()) {
-        const QHash<QString, css::Declaration> own = css::styleAttributeDeclarations(inlineStyle);
-        if (const auto d = own.constFind(QStringLiteral("display")); d != own.constEnd())
-            display.offerInline(*d);
-        if (const auto v = own.constFind(QStringLiteral("visibility")); v != own.constEnd())
-            visibility.offerInline(*v);
+        const DisplayAndVisibility own = displayAndVisibility(css::styleAttributeDeclarations(inlineStyle));
+        if (own.display)
+            display.offerInline(*own.display);
+        if (own.visibility)
+            visibility.offerInline(*own.visibility);
     }
     Rendering rendering;
     const QString shownAs = display.value();
     rendering.takenOut = hidesDisplay(shownAs) || (shownAs.isEmpty() && element.hasAttribute(QStringLiteral("hidden")));
     const QString seen = visibility.value();
-    rendering.visibility = hidesVisibility(seen)              ? Visibility::Hidden
-                           : seen == QLatin1String("visible") ? Visibility::Visible
-                                                              : Visibility::Inherited;
+    rendering.visibility = hidesVisibility(seen) ? Visibility::Hidden
+                           : seen == QLatin1String("visible") || seen == QLatin1String("initial")
+                               ? Visibility::Visible
+                               : Visibility::Inherited;
     return rendering;
 }
 

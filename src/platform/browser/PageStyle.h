@@ -62,7 +62,8 @@ private:
     struct Rule {
         CssSelector selector;
         int specificity = 0;
-        Certainty sure; // of its medium, and of its list's other selectors being valid
+        Certainty sure;       // of its medium, and of its list's other selectors being valid
+        bool layered = false; // in an @layer block
         std::optional<css::Declaration> display;
         std::optional<css::Declaration> visibility;
         int order = 0;
@@ -73,7 +74,7 @@ private:
     void addSheet(const QString &css, Certainty medium);
     // A rule for each selector, of `specificity` where given, else of the selector's own.
     void addRules(const std::vector<CssSelector> &selectors, std::optional<int> specificity,
-                  const std::vector<css::Declaration> &run, Certainty sure);
+                  const std::vector<css::Declaration> &run, Certainty sure, bool layered);
     Rendering worked(const Node &element) const;
     // How surely the rule's selector matches the element m_chain starts with, keeping what
     // the rules' ancestries hold within a bound.
