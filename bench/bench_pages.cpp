@@ -17,8 +17,10 @@
 // its linear scan of the whole page.
 //
 // The acceptance page also comes with a style sheet of 10,000 and 100,000 nested @media or
-// @supports blocks, closed or never closed, and with one led by 20,000 @import lines: the
-// sheet is read in one pass, so these keep the goal of every shape. A megabyte of <div>
+// @supports blocks, closed or never closed, 100,000 nested style rules, with one led by
+// 20,000 @import lines, and with a megabyte of one kind of token (strings, urls, escapes,
+// brackets, comments, comment markers) in a declaration's value: the sheet is read in one
+// pass, so these keep the goal of every shape. A megabyte of <div>
 // nested 500 deep under a selector of 600 compounds, or under 100 descendant rules, has
 // every element matched against every compound: a selector's rows for an element's
 // ancestors are kept for the elements below them, so the goal there is 20 times the parse.
@@ -94,6 +96,14 @@ QString importRun(int count)
 {
     return acceptance(QStringLiteral("@import url(\"/css/common.css\");\n").repeated(count) +
                       QStringLiteral(".error{display:none}"));
+}
+
+// An acceptance page whose sheet holds a megabyte of `token` in a declaration's value
+// before its one rule.
+QString megabyteOf(const QString &token)
+{
+    return acceptance(QStringLiteral(".x{a:") + token.repeated(1024 * 1024 / token.size()) +
+                      QStringLiteral("}\n.error{display:none}"));
 }
 
 // `chains` chains of <div> nested 500 deep (180 make a megabyte), styled by `sheet`.
@@ -238,7 +248,26 @@ BENCHMARK_CAPTURE(readPage, nested_supports_100000,
                   nestedAtRules(QStringLiteral("@supports (display:grid){"), 100000, true))
     ->UseManualTime()
     ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, nested_style_rules_100000, nestedAtRules(QStringLiteral(".x{"), 100000, true))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, nested_style_rules_100000_never_closed, nestedAtRules(QStringLiteral(".x{"), 100000, false))
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK_CAPTURE(readPage, imports_20000, importRun(20000))->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(readPage, megabyte_of_strings, megabyteOf(QStringLiteral("\"abc\" ")))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, megabyte_of_urls, megabyteOf(QStringLiteral("url(a.png) ")))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, megabyte_of_escapes, megabyteOf(QStringLiteral("\\41 ")))->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(readPage, megabyte_of_open_brackets, megabyteOf(QStringLiteral("(")))->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(readPage, megabyte_of_blocks, megabyteOf(QStringLiteral("{}")))->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(readPage, megabyte_of_comments, megabyteOf(QStringLiteral("/**/")))->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(readPage, megabyte_of_markers, megabyteOf(QStringLiteral("<!-- --> ")))
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK_CAPTURE(readPage, deep_page_600_compound_selector,
                   deepChains(QStringLiteral("div ").repeated(600) + QStringLiteral("{display:none}")))
     ->UseManualTime()

@@ -293,10 +293,16 @@ TEST(BrowserDom, DeepAndLongStyleSheetsAreReadToTheEnd)
         {"a rule after 100,000 closed style rules",
          QStringLiteral(".x{").repeated(100000) + QStringLiteral("}").repeated(100000) + rule, true},
         {"a rule inside 100,000 style rules never closed", QStringLiteral(".x{").repeated(100000) + rule, false},
+        // "&" is written out for rules nested up to 32 deep; a rule deeper may apply, and
+        // never hides.
+        {"30 rules nested with &",
+         QStringLiteral(".err{") + QStringLiteral("&{").repeated(30) + QStringLiteral("display:none") +
+             QStringLiteral("}").repeated(31),
+         true},
         {"100,000 rules nested with &",
          QStringLiteral(".err{") + QStringLiteral("&{").repeated(100000) + QStringLiteral("display:none") +
              QStringLiteral("}").repeated(100001),
-         true},
+         false},
         {"100,000 style rules in @media in style rules",
          QStringLiteral(".result{@media screen{").repeated(50000) + rule, false},
     };

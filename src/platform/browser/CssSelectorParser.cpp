@@ -150,7 +150,9 @@ public:
     CssSelector::List list(const TokenRange &prelude) const
     {
         CssSelector::List list;
-        for (const TokenRange &part : prelude.splitAtCommas()) {
+        const std::vector<TokenRange> parts = prelude.splitAtCommas();
+        list.selectors.reserve(parts.size());
+        for (const TokenRange &part : parts) {
             const std::optional<WrittenSelector> written = read(part, m_context.nesting != Nesting::Sheet);
             if (!written) {
                 list.sure = Certainty::Maybe; // a browser drops the whole rule for it
@@ -452,7 +454,7 @@ private:
             return; // "&" stands for no element
         while (true) {
             if (std::optional<Sequence> sequence = withParents(written, implied, choice, list.exact))
-                addSelector(*sequence, specificity, list);
+                addSelector(std::move(*sequence), specificity, list);
             std::size_t k = 0;
             for (; k < choice.size() && ++choice[k] == parents->size(); ++k)
                 choice[k] = 0;
@@ -466,6 +468,7 @@ private:
     static Sequence unreadNesting(const WrittenSelector &written, bool prefixed)
     {
         Sequence sequence;
+        sequence.compounds.reserve(qsizetype(written.parts.size()) + 1);
         if (prefixed) {
             sequence.compounds << unreadCompound();
             sequence.combinators.push_back(written.leading.isNull() ? u' ' : written.leading);
@@ -559,7 +562,7 @@ private:
 
     // The selector the sequence makes: what stands left of its last sibling combinator is
     // not read.
-    static void addSelector(const Sequence &sequence, int specificity, CssSelector::List &list)
+    static void addSelector(Sequence sequence, int specificity, CssSelector::List &list)
     {
         CssSelector selector;
         selector.m_specificity = specificity;
@@ -571,7 +574,7 @@ private:
                 selector.m_afterSibling = true;
             }
         }
-        selector.m_compounds = sequence.compounds.mid(first);
+        selector.m_compounds = first == 0 ? std::move(sequence.compounds) : sequence.compounds.mid(first);
         for (std::size_t k = std::size_t(first); k < sequence.combinators.size(); ++k)
             selector.m_childOf << (sequence.combinators[k] == u'>');
         list.selectors.push_back(std::move(selector));

@@ -73,11 +73,11 @@ public:
     std::vector<Token> run()
     {
         std::vector<Token> tokens;
-        std::vector<std::size_t> open; // the opening tokens not yet closed
+        std::vector<std::uint32_t> open; // the opening tokens not yet closed
         while (true) {
             skipComments();
             Token token = next();
-            const std::size_t index = tokens.size();
+            const auto index = std::uint32_t(tokens.size());
             if (opens(token.type)) {
                 open.push_back(index);
             } else if (!open.empty() && token.type == closerOf(tokens[open.back()].type)) {
@@ -296,40 +296,33 @@ private:
 
     Token numeric(qsizetype start)
     {
-        bool integer = true;
         if (peek() == '+' || peek() == '-')
             ++m_at;
         while (isDigit(peek()))
             ++m_at;
         if (peek() == '.' && isDigit(peek(1))) {
-            integer = false;
             m_at += 1;
             while (isDigit(peek()))
                 ++m_at;
         }
         const int sign = peek(1) == '+' || peek(1) == '-' ? 1 : 0;
         if ((peek() == 'e' || peek() == 'E') && isDigit(peek(1 + sign))) {
-            integer = false;
             m_at += 1 + sign;
             while (isDigit(peek()))
                 ++m_at;
         }
-        const double number = QStringView(m_text).mid(start, m_at - start).toDouble();
         const qsizetype numberEnd = m_at;
-        Token token;
         if (startsIdentSequence(m_at)) {
             skipIdentSequence();
-            token = make(TokenType::Dimension, start);
+            Token token = make(TokenType::Dimension, start);
             token.valueAt = std::uint32_t(numberEnd);
-        } else if (peek() == '%') {
-            ++m_at;
-            token = make(TokenType::Percentage, start);
-        } else {
-            token = make(TokenType::Number, start);
+            return token;
         }
-        token.number = number;
-        token.integer = integer;
-        return token;
+        if (peek() == '%') {
+            ++m_at;
+            return make(TokenType::Percentage, start);
+        }
+        return make(TokenType::Number, start);
     }
 
     Token identLike(qsizetype start)
@@ -475,6 +468,16 @@ QString Tokens::lowerValue(const Token &token) const
         if (c >= u'A' && c <= u'Z')
             c = QChar(c.unicode() + ('a' - 'A'));
     return name;
+}
+
+double Tokens::number(const Token &token) const
+{
+    qsizetype length = token.length;
+    if (token.type == TokenType::Dimension)
+        length = token.valueAt - token.start;
+    else if (token.type == TokenType::Percentage)
+        length -= 1;
+    return QStringView(m_text).mid(token.start, length).toDouble();
 }
 
 QStringView Tokens::text(const Token &token) const

@@ -45,15 +45,13 @@ enum class TokenType : std::uint8_t {
 };
 
 struct Token {
-    TokenType type = TokenType::EndOfFile;
-    bool idHash = false;        // a hash whose name would start an identifier ("#ok", not "#1a")
-    bool integer = false;       // a number written without a point or an exponent
     std::uint32_t start = 0;    // where the token's text starts in the preprocessed text
     std::uint32_t length = 0;   // how long its text is
     std::uint32_t valueAt = 0;  // where its name, string, url or unit starts
     std::uint32_t valueEnd = 0; // and where it ends, escapes not yet decoded
     std::uint32_t match = 0;    // for an opening token: the index of its closing token (or the end)
-    double number = 0;          // for a number, a percentage and a dimension
+    TokenType type = TokenType::EndOfFile;
+    bool idHash = false; // a hash whose name would start an identifier ("#ok", not "#1a")
 };
 
 class Tokens {
@@ -71,6 +69,8 @@ public:
     QString value(const Token &token) const;
     // The same, ASCII letters in lower case (CSS keywords are matched so).
     QString lowerValue(const Token &token) const;
+    // The number of a number, a percentage or a dimension.
+    double number(const Token &token) const;
     // The token's text as written (after preprocessing).
     QStringView text(const Token &token) const;
     // The text from the start of token `first` to the end of token `last - 1`.

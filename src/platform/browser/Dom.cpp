@@ -8,7 +8,6 @@
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 
 namespace browser {
 namespace {
@@ -26,9 +25,11 @@ bool isBlank(QChar c)
 // in a page's text or style sheet is a character like any other.
 QString fromGumbo(const char *utf8)
 {
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decoder(QByteArrayView(utf8));
+    const QByteArrayView text(utf8);
+    const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    if (!text.startsWith(byteOrderMark))
+        return QString::fromUtf8(text);
+    return QChar(0xFEFF) + QString::fromUtf8(text.sliced(byteOrderMark.size()));
 }
 
 } // namespace

@@ -20,14 +20,14 @@ constexpr double kFontSize = 16;        // pixels of 1em in a media query
 std::optional<double> pixels(const css::Tokens &tokens, const Token &token)
 {
     if (token.type == TokenType::Number)
-        return token.number == 0 ? std::optional<double>(0) : std::nullopt;
+        return tokens.number(token) == 0 ? std::optional<double>(0) : std::nullopt;
     if (token.type != TokenType::Dimension)
         return std::nullopt;
     const QString unit = tokens.lowerValue(token);
     if (unit == QLatin1String("px"))
-        return token.number;
+        return tokens.number(token);
     if (unit == QLatin1String("em") || unit == QLatin1String("rem"))
-        return token.number * kFontSize;
+        return tokens.number(token) * kFontSize;
     return std::nullopt;
 }
 

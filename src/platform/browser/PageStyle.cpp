@@ -126,11 +126,15 @@ PageStyle::PageStyle(const Node &root, std::size_t maxAncestryBytes) : m_maxAnce
     }
 }
 
+// How deep style rules nest before the reader stops writing out "&" for them: a rule nested
+// deeper may apply (Maybe), and its selectors are read only where it declares something.
+constexpr int kMaxStyleNesting = 32;
+
 // Turns a sheet's statements into the page's rules, keeping for each block it stands in
 // how surely it applies and which style rule its declarations belong to.
 class SheetRules : public css::SheetReader {
 public:
-    SheetRules(PageStyle &style, Certainty medium) : m_style(style) { m_open.push_back(Block{medium, {}}); }
+    SheetRules(PageStyle &style, Certainty medium) : m_style(style) { m_open.emplace_back(medium); }
 
     css::BlockContents atRuleBlock(const QString &name, const css::TokenRange &prelude, bool nested) override
     {
@@ -139,7 +143,7 @@ public:
         const Certainty sure = both(around.sure, blockCondition(name, prelude));
         if (sure == Certainty::No)
             return css::BlockContents::Skipped;
-        Block block{sure, {}};
+        Block block(sure);
         block.styleRule = nested ? around.styleRule : nullptr;
         block.nesting = name == QLatin1String("scope") ? Nesting::Scoped : around.nesting;
         block.layered = around.layered || name == QLatin1String("layer");
@@ -151,21 +155,29 @@ public:
     {
         Block &around = m_open.back();
         around.ruleSeen = true;
-        CssSelector::Context context{around.nesting, nullptr, 0};
-        if (around.styleRule) {
-            context.nesting = Nesting::Nested;
-            context.parents = around.styleRule->exact ? &around.styleRule->selectors : nullptr;
-            context.parentSpecificity = around.styleRule->highestSpecificity;
-        }
-        CssSelector::List list = CssSelector::parseList(prelude, context);
-        if (list.selectors.empty()) // it matches no element, and so do the rules nested in it
-            return css::BlockContents::Skipped;
-        Block block{both(around.sure, list.sure), {}};
-        block.selectors = std::move(list);
+        const Block *parent = around.styleRule;
+        Block block(around.sure);
+        block.prelude = prelude;
+        block.styleDepth = parent ? parent->styleDepth + 1 : 1;
         block.layered = around.layered;
         block.ownRule = true;
+        if (block.styleDepth <= kMaxStyleNesting) {
+            CssSelector::Context context{around.nesting, nullptr, 0};
+            if (parent) {
+                context.nesting = Nesting::Nested;
+                context.parents = parent->selectors->exact ? &parent->selectors->selectors : nullptr;
+                context.parentSpecificity = parent->selectors->highestSpecificity;
+            }
+            CssSelector::List list = CssSelector::parseList(prelude, context);
+            if (list.selectors.empty()) // it matches no element, and so do the rules nested in it
+                return css::BlockContents::Skipped;
+            block.sure = both(block.sure, list.sure);
+            block.selectors = std::move(list);
+        } else {
+            block.sure = both(block.sure, Certainty::Maybe);
+        }
         m_open.push_back(std::move(block));
-        m_open.back().styleRule = &m_open.back().selectors;
+        m_open.back().styleRule = &m_open.back();
         return css::BlockContents::StyleContents;
     }
 
@@ -174,12 +186,12 @@ public:
         const Block &block = m_open.back();
         if (!block.styleRule)
             return;
+        const CssSelector::List &selectors = selectorsOf(*block.styleRule);
         // The rule's own declarations take each selector's own weight; those after a nested
         // rule or in a nested block stand for "&", of the list's highest weight.
         const bool own = block.ownRule && !block.ruleSeen;
-        m_style.addRules(block.styleRule->selectors,
-                         own ? std::nullopt : std::optional<int>(block.styleRule->highestSpecificity), run, block.sure,
-                         block.layered);
+        m_style.addRules(selectors.selectors, own ? std::nullopt : std::optional<int>(selectors.highestSpecificity),
+                         run, block.sure, block.layered);
     }
 
     // A default namespace other than HTML's makes the sheet's selectors match elements of
@@ -200,14 +212,27 @@ public:
 private:
     using Nesting = CssSelector::Context::Nesting;
     struct Block {
-        Certainty sure;                               // the conditions and lists around, this block's own included
-        CssSelector::List selectors;                  // a style rule's
-        const CssSelector::List *styleRule = nullptr; // whose declarations this block holds
-        Nesting nesting = Nesting::Sheet;             // how a style rule in it reads its selectors
-        bool layered = false;                         // in an @layer block
-        bool ownRule = false;                         // the block is a style rule's own
-        bool ruleSeen = false;                        // a nested rule came before the declarations now read
+        explicit Block(Certainty around) : sure(around) {}
+
+        Certainty sure;                             // the conditions and lists around, this block's own included
+        std::optional<CssSelector::List> selectors; // a style rule's, read when first needed
+        css::TokenRange prelude;                    // a style rule's
+        Block *styleRule = nullptr;                 // the style rule whose declarations this block holds
+        int styleDepth = 0;                         // a style rule's: the style rules around it, itself included
+        Nesting nesting = Nesting::Sheet;           // how a style rule in it reads its selectors
+        bool layered = false;                       // in an @layer block
+        bool ownRule = false;                       // the block is a style rule's own
+        bool ruleSeen = false;                      // a nested rule came before the declarations now read
     };
+
+    // The selectors of a style rule; one nested past the depth where "&" is written out is
+    // read when it first declares something, "&" kept only as what its element must carry.
+    static const CssSelector::List &selectorsOf(Block &rule)
+    {
+        if (!rule.selectors)
+            rule.selectors = CssSelector::parseList(rule.prelude, {Nesting::Nested, nullptr, 0});
+        return *rule.selectors;
+    }
 
     PageStyle &m_style;
     std::deque<Block> m_open; // the blocks the reading stands in, the sheet itself first
