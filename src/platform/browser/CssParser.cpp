@@ -32,12 +32,14 @@ public:
         m_open.push_back({root, {}});
         while (true) {
             const Token &token = m_tokens.at(m_at);
-            if (token.type == TokenType::EndOfFile) {
+            const bool closing = token.type == TokenType::CloseCurly;
+            // A style attribute's contents end at a stray "}" as at their end.
+            if (token.type == TokenType::EndOfFile || (closing && m_open.size() == 1 && root == Level::StyleContents)) {
                 while (!m_open.empty())
                     close();
                 return;
             }
-            if (token.type == TokenType::CloseCurly && m_open.size() > 1) {
+            if (closing && m_open.size() > 1) {
                 close();
                 ++m_at;
                 continue;
@@ -50,11 +52,6 @@ public:
                 readInRules(token);
                 break;
             case Level::StyleContents:
-                if (token.type == TokenType::CloseCurly) { // a style attribute's contents end at a stray "}"
-                    while (!m_open.empty())
-                        close();
-                    return;
-                }
                 readInStyleContents(token);
                 break;
             }

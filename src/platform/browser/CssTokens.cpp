@@ -408,8 +408,8 @@ private:
     qsizetype m_at = 0;
 };
 
-// The text with its escapes decoded; in a string a backslash before a newline or at the end
-// stands for nothing.
+// The text with its escapes decoded: a backslash before a newline (in a string) stands for
+// nothing, one at the end for U+FFFD.
 QString decoded(QStringView text)
 {
     QString out;
