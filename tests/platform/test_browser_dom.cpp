@@ -488,6 +488,8 @@ TEST(BrowserDom, SelectorListsADesktopBrowserMayDropNeverHide)
         {"::selection", ".err, ::selection{display:none}", true, false},
         {":nth-child(2n+1)", ".err, tr:nth-child(2n + 1){display:none}", true, false},
         {"an attribute selector", ".err, a[href^=\"http\" i]{display:none}", true, false},
+        // A page without a doctype matches classes and ids in any case of letters.
+        {"a class in capitals shows", ".err{display:none} .ERR{display:block}", true, true},
         {"an attribute selector with a bad string", ".err, a[title=\"x\n]{display:none}", true, true},
         {"a combinator after a pseudo-element", ".x::before .y, .err{display:none}", true, true},
     });

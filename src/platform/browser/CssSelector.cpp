@@ -36,6 +36,16 @@ std::size_t sharedRows(const Node &before, std::size_t rows, const std::vector<c
     return kept;
 }
 
+// Whether a class or id of a selector names the element's `own`: a page without a doctype
+// (quirks mode) matches them in any case of letters, so a name that differs only in its
+// case may match.
+Certainty sameName(const QString &name, const QString &own)
+{
+    if (name == own)
+        return Certainty::Yes;
+    return name.compare(own, Qt::CaseInsensitive) == 0 ? Certainty::Maybe : Certainty::No;
+}
+
 } // namespace
 
 CssSelector::Key CssSelector::key() const
@@ -52,7 +62,10 @@ Certainty CssSelector::matches(const Compound &compound, const Node &element)
 {
     if (!compound.tag.isEmpty() && compound.tag != element.tag())
         return Certainty::No;
-    if (!compound.id.isEmpty() && compound.id != element.attribute(QStringLiteral("id")))
+    Certainty named = Certainty::Yes; // by its id and classes
+    if (!compound.id.isEmpty())
+        named = sameName(compound.id, element.attribute(QStringLiteral("id")));
+    if (named == Certainty::No)
         return Certainty::No;
     const Node *parent = element.parent();
     if (compound.firstChild &&
@@ -63,10 +76,15 @@ Certainty CssSelector::matches(const Compound &compound, const Node &element)
         return Certainty::No;
     if (!compound.classes.isEmpty() && (element.isElement("html") || element.isElement("body")))
         return Certainty::Maybe;
-    for (const QString &name : compound.classes)
-        if (!element.classes().contains(name))
+    for (const QString &name : compound.classes) {
+        Certainty carried = Certainty::No;
+        for (const QString &own : element.classes())
+            carried = either(carried, sameName(name, own));
+        named = both(named, carried);
+        if (named == Certainty::No)
             return Certainty::No;
-    return compound.unread ? Certainty::Maybe : Certainty::Yes;
+    }
+    return both(named, compound.unread ? Certainty::Maybe : Certainty::Yes);
 }
 
 Certainty CssSelector::matches(const std::vector<const Node *> &chain, Ancestry &ancestry) const

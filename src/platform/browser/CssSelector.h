@@ -15,7 +15,9 @@
 // marks ">". Attribute selectors and other pseudo-classes are valid but not read: they may
 // match (Maybe). So may whatever stands left of a sibling combinator ("+", "~"), and any
 // class of <html> or <body>, where a page's script marks the page's state at load ("no-js"
-// turned "js", "is-loading" lifted). Other elements' classes are read as the markup has them.
+// turned "js", "is-loading" lifted). Other elements' classes are read as the markup has them;
+// a class or id that differs from the markup's only in the case of its letters may match,
+// as a page without a doctype (quirks mode) matches them in any case.
 //
 // A selector is read from the tokens of its rule's prelude. A nested rule's selectors are
 // relative to the rule around it: "&" stands for that rule's whole list, as :is() of it

@@ -256,8 +256,8 @@ void PageStyle::addRules(const std::vector<CssSelector> &selectors, std::optiona
         return;
     for (const CssSelector &selector : selectors) {
         const CssSelector::Key key = selector.key();
-        QList<int> &bucket = !key.id.isEmpty()          ? m_byId[key.id]
-                             : !key.className.isEmpty() ? m_byClass[key.className]
+        QList<int> &bucket = !key.id.isEmpty()          ? m_byId[key.id.toLower()]
+                             : !key.className.isEmpty() ? m_byClass[key.className.toLower()]
                              : !key.tag.isEmpty()       ? m_byTag[key.tag]
                                                         : m_forAnyElement;
         bucket.append(int(m_rules.size()));
@@ -328,9 +328,9 @@ PageStyle::Rendering PageStyle::worked(const Node &element) const
         offerRules(m_forAnyElement);
         offerRules(m_byTag.value(element.tag()));
         if (element.hasAttribute(QStringLiteral("id")))
-            offerRules(m_byId.value(element.attribute(QStringLiteral("id"))));
+            offerRules(m_byId.value(element.attribute(QStringLiteral("id")).toLower()));
         for (const QString &name : element.classes())
-            offerRules(m_byClass.value(name));
+            offerRules(m_byClass.value(name.toLower()));
     }
     const QString inlineStyle = element.attribute(QStringLiteral("style"));
     if (!inlineStyle.isEmpty()) {

@@ -81,7 +81,8 @@ private:
     Certainty selectorMatches(const Rule &rule) const;
 
     std::vector<Rule> m_rules;
-    // Rules by what their element must carry (see CssSelector::key).
+    // Rules by what their element must carry (see CssSelector::key), ids and classes in
+    // lower case, as a page in quirks mode matches them in any case.
     QHash<QString, QList<int>> m_byId;
     QHash<QString, QList<int>> m_byClass;
     QHash<QString, QList<int>> m_byTag;
