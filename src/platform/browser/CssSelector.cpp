@@ -36,14 +36,14 @@ std::size_t sharedRows(const Node &before, std::size_t rows, const std::vector<c
     return kept;
 }
 
-// Whether a class or id of a selector names the element's `own`: a page without a doctype
-// (quirks mode) matches them in any case of letters, so a name that differs only in its
-// case may match.
-Certainty sameName(const QString &name, const QString &own)
+// Whether the element's classes (or its id) `own` hold the selector's `name`: a page
+// without a doctype (quirks mode) matches them in any case of letters, so a name that
+// differs only in its case may match.
+Certainty carries(const QStringList &own, const QString &name)
 {
-    if (name == own)
+    if (own.contains(name))
         return Certainty::Yes;
-    return name.compare(own, Qt::CaseInsensitive) == 0 ? Certainty::Maybe : Certainty::No;
+    return own.contains(name, Qt::CaseInsensitive) ? Certainty::Maybe : Certainty::No;
 }
 
 } // namespace
@@ -64,7 +64,7 @@ Certainty CssSelector::matches(const Compound &compound, const Node &element)
         return Certainty::No;
     Certainty named = Certainty::Yes; // by its id and classes
     if (!compound.id.isEmpty())
-        named = sameName(compound.id, element.attribute(QStringLiteral("id")));
+        named = carries({element.attribute(QStringLiteral("id"))}, compound.id);
     if (named == Certainty::No)
         return Certainty::No;
     const Node *parent = element.parent();
@@ -77,10 +77,7 @@ Certainty CssSelector::matches(const Compound &compound, const Node &element)
     if (!compound.classes.isEmpty() && (element.isElement("html") || element.isElement("body")))
         return Certainty::Maybe;
     for (const QString &name : compound.classes) {
-        Certainty carried = Certainty::No;
-        for (const QString &own : element.classes())
-            carried = either(carried, sameName(name, own));
-        named = both(named, carried);
+        named = both(named, carries(element.classes(), name));
         if (named == Certainty::No)
             return Certainty::No;
     }
