@@ -426,6 +426,17 @@ TEST(BrowserDom, NestedRulesApplyWithinTheRuleAroundThem)
         {"a rule nested in a rule of a dropped list", ".zz, .result:-moz-focusring{ .err{display:none} }", true, true},
         {"a custom property holding a block", ".result{--x:{display:none}; .err{display:none}}", true, false},
         {"a statement ended by ; is no rule", ".result{ color:red; foo; .err{display:none} }", true, false},
+        // Declarations after a nested rule weigh as each selector of their rule's list does.
+        {"declarations after a nested rule, td of a list", "td,.zz{&{display:block}display:none}", true, true},
+        {"declarations after a nested rule lose to a class", ".ok{display:block} td,.zz{ .zz{} display:none }", true,
+         true},
+        {"& of a pseudo-element matches nothing", ".err{display:none} ::before{ .err:not(&){display:block} }", true,
+         true},
+        {"--x:{} in @media is no rule", ".err{display:none} @media screen{ --x:{} .err{display:block} }", true, true},
+        {"an @scope block holds declarations", ".err{display:none} @scope (.page){ color:red; .err{display:block} }",
+         true, true},
+        {"-- alone names no custom property", ".err{display:none} @scope (.page){ --:{} .err{display:block} }", true,
+         true},
     });
 }
 
@@ -492,12 +503,33 @@ TEST(BrowserDom, SelectorListsADesktopBrowserMayDropNeverHide)
         {"a class in capitals shows", ".err{display:none} .ERR{display:block}", true, true},
         {"an attribute selector with a bad string", ".err, a[title=\"x\n]{display:none}", true, true},
         {"a combinator after a pseudo-element", ".x::before .y, .err{display:none}", true, true},
+        {"any namespace", ".err{display:none} *|*.err{display:block}", true, true},
+        {"an attribute of no namespace", ".err{display:none} [|class=err]{display:block}", true, true},
+    });
+}
+
+// Media queries as a browser reads them: one it reads as malformed, or a width within a
+// 64th of a pixel of the window's (a browser lays out in 64ths), may hold or not.
+TEST(BrowserDom, MediaQueriesHoldAsABrowserDecidesThem)
+{
+    expectShownAsABrowserShows({
+        {"only before a condition", "@media only (min-width:0){.err{display:none}}", true, true},
+        {"not before two conditions", "@media not (max-width:1px) and (min-width:0){.err{display:none}}", true, true},
+        {"a range both ways", "@media (100px < width > 50px){.err{display:none}}", true, true},
+        {"a range with =", "@media (1280px = width < 2000px){.err{display:none}}", true, true},
+        {"a range that holds", "@media (400px < width <= 2000px){.err{display:none}}", true, false},
+        {"a width a 100th of a pixel wider", ".err{display:none} @media (min-width:1280.01px){.err{display:block}}",
+         true, true},
+        {"not a width a 100th of a pixel wider", "@media not (min-width:1280.01px){.err{display:none}}", true, true},
+        {"the window's width", "@media (min-width:1280px){.err{display:none}}", true, false},
+        {"not a narrower width", "@media not (max-width:1279px){.err{display:none}}", true, false},
     });
 }
 
 // What the cascade gives the display and the visibility besides the rules' weights: "all"
 // resets both, an important declaration of an @layer block beats one outside every layer,
-// and a default namespace other than HTML's leaves no rule of its sheet sure.
+// a default namespace other than HTML's leaves no rule of its sheet sure, and a value the
+// reader does not work out (var()) may show.
 TEST(BrowserDom, TheCascadeReadsAllLayersAndNamespaces)
 {
     expectShownAsABrowserShows({
@@ -510,7 +542,15 @@ TEST(BrowserDom, TheCascadeReadsAllLayersAndNamespaces)
         {"a plain layered declaration loses", "@layer a{ .err{display:block} } .err{display:none}", true, false},
         {"another default namespace", "@namespace url(http://example.com/x); .err{display:none}", true, true},
         {"HTML's namespace", "@namespace url(http://www.w3.org/1999/xhtml); .err{display:none}", true, false},
+        {"visibility of var()", ".result{visibility:hidden} .err{visibility:var(--x, visible)}", false, true},
+        {"all of var()", ".err{display:none} .err{all:var(--x)}", true, true},
     });
+    // Each count of a selector's weight stops at 255, so a later rule of 255 classes wins
+    // over one of 256.
+    const QString classes = QStringLiteral(".err").repeated(256);
+    EXPECT_TRUE(acceptanceShownUnder(classes + QStringLiteral("{display:none}") + classes.mid(4) +
+                                     QStringLiteral("{display:block}"))
+                    .contains(QStringLiteral("買付余力")));
 }
 
 // Hiding the body or the page by their own markup hides all of it; an element may still

@@ -22,6 +22,12 @@ public:
 
 enum class Level { Sheet, Rules, StyleContents };
 
+// "--x" names a custom property; "--" alone is kept back for CSS itself.
+bool isCustomPropertyName(QStringView name)
+{
+    return name.size() > 2 && name.startsWith(u"--");
+}
+
 class Parser {
 public:
     Parser(const Tokens &tokens, SheetReader &reader) : m_tokens(tokens), m_all(wholeRange(tokens)), m_reader(reader) {}
@@ -166,7 +172,7 @@ private:
             if (token.type == TokenType::OpenCurly) {
                 const TokenRange prelude{&m_tokens, preludeStart, m_at};
                 if (looksLikeCustomProperty(prelude)) { // "--x:{...}" is no rule
-                    if (nested)
+                    if (isInStyle())
                         skipBadDeclaration();
                     else
                         m_at = m_all.next(m_at);
@@ -187,7 +193,7 @@ private:
     {
         std::size_t i = prelude.trimmed().first;
         if (i >= prelude.last || m_tokens.at(i).type != TokenType::Ident ||
-            !m_tokens.text(m_tokens.at(i)).startsWith(u"--"))
+            !isCustomPropertyName(m_tokens.value(m_tokens.at(i))))
             return false;
         for (++i; i < prelude.last && m_tokens.at(i).type == TokenType::Whitespace; ++i) {
         }
@@ -249,7 +255,7 @@ private:
                 value = TokenRange{&m_tokens, value.first, bang}.trimmed();
             }
         }
-        if (!declaration.property.startsWith(QLatin1String("--")) && holdsBlockBesideOthers(value))
+        if (!isCustomPropertyName(declaration.property) && holdsBlockBesideOthers(value))
             return std::nullopt;
         if (value.last - value.first == 1 && m_tokens.at(value.first).type == TokenType::Ident)
             declaration.value = m_tokens.lowerValue(m_tokens.at(value.first));

@@ -46,6 +46,9 @@ public:
     struct List;
     // The selector list of a rule's prelude.
     static List parseList(const css::TokenRange &prelude, const Context &context);
+    // A selector that may match any element (Maybe), of no weight: what the reader keeps of
+    // one it does not read.
+    static CssSelector mayMatchAny();
 
     // What an element must carry to match, for finding a rule fast: an id, else a class, else
     // a tag; all empty for any element.
@@ -68,7 +71,7 @@ public:
         std::size_t bytes() const { return at.capacity() + atOrAbove.capacity(); }
     };
 
-    // Ids, then classes, attributes and pseudo-classes, then tags, each counted up to 1023,
+    // Ids, then classes, attributes and pseudo-classes, then tags, each counted up to 255,
     // in one number that orders as the three counts do.
     int specificity() const { return m_specificity; }
     Key key() const;

@@ -15,7 +15,7 @@ using css::TokenType;
 
 namespace {
 
-constexpr int kFieldBits = 10;
+constexpr int kFieldBits = 8;
 constexpr int kFieldMax = (1 << kFieldBits) - 1;
 constexpr int kIdWeight = 1 << (2 * kFieldBits);
 constexpr int kClassWeight = 1 << kFieldBits;
@@ -251,15 +251,27 @@ private:
         const Token &token = range.at(i);
         if (written.pseudoElement && token.type != TokenType::Colon)
             return false; // only pseudo-classes and pseudo-elements follow a pseudo-element
-        const bool namespaceBar = i + 1 < range.last && tokens.isDelim(range.at(i + 1), u'|');
-        if (token.type == TokenType::Ident || tokens.isDelim(token, u'*')) {
-            if (any || namespaceBar)
-                return false; // a type comes first; namespaces are not declared in a page's sheets
-            if (token.type == TokenType::Ident) {
-                part.compound.tag = tokens.lowerValue(token);
-                written.specificity = added(written.specificity, kTagWeight);
+        const auto isTypeAt = [&](std::size_t at) {
+            return at < range.last && (range.at(at).type == TokenType::Ident || tokens.isDelim(range.at(at), u'*'));
+        };
+        const auto isBarAt = [&](std::size_t at) { return at < range.last && tokens.isDelim(range.at(at), u'|'); };
+        if (isTypeAt(i) || isBarAt(i)) {
+            if (any)
+                return false; // a type comes first
+            // "ns|div", "*|div", "|div": a namespace, which the reader does not read, and
+            // which a browser drops the rule for where the sheet has not declared it.
+            const std::size_t name = isBarAt(i) ? i + 1 : isBarAt(i + 1) ? i + 2 : i;
+            if (name != i) {
+                if (!isTypeAt(name) || isBarAt(name + 1))
+                    return false;
+                part.compound.unread = true;
+                written.mayBeDropped = true;
+            } else {
+                part.compound.tag = token.type == TokenType::Ident ? tokens.lowerValue(token) : QString();
             }
-            ++i;
+            if (range.at(name).type == TokenType::Ident)
+                written.specificity = added(written.specificity, kTagWeight);
+            i = name + 1;
             return true;
         }
         if (tokens.isDelim(token, u'&')) {
@@ -287,7 +299,7 @@ private:
             return true;
         }
         if (token.type == TokenType::OpenSquare) {
-            if (!isAttributeSelector(range.inside(i)))
+            if (!isAttributeSelector(range.inside(i), written))
                 return false;
             part.compound.unread = true;
             written.specificity = added(written.specificity, kClassWeight);
@@ -299,11 +311,23 @@ private:
         return false;
     }
 
-    // "[name]", "[name=value]", "[name~="value" i]" and the other matchers.
-    static bool isAttributeSelector(const TokenRange &inside)
+    // "[name]", "[name=value]", "[name~="value" i]" and the other matchers; a namespace
+    // before the name ("[*|name]", "[|name]", "[ns|name]") may make a browser drop the rule.
+    static bool isAttributeSelector(const TokenRange &inside, WrittenSelector &written)
     {
         const css::Tokens &tokens = *inside.tokens;
         std::size_t i = pastSpace(inside, inside.first);
+        const auto isBarAt = [&](std::size_t at) {
+            return at + 1 < inside.last && tokens.isDelim(inside.at(at), u'|') &&
+                   !tokens.isDelim(inside.at(at + 1), u'=');
+        };
+        if (i < inside.last && (isBarAt(i) || isBarAt(i + 1))) {
+            const bool prefixed = !isBarAt(i);
+            if (prefixed && inside.at(i).type != TokenType::Ident && !tokens.isDelim(inside.at(i), u'*'))
+                return false;
+            i += prefixed ? 2 : 1;
+            written.mayBeDropped = true;
+        }
         if (i >= inside.last || inside.at(i).type != TokenType::Ident)
             return false;
         i = pastSpace(inside, i + 1);
@@ -583,6 +607,15 @@ private:
     const CssSelector::Context &m_context;
     const int m_depth;
 };
+
+CssSelector CssSelector::mayMatchAny()
+{
+    CssSelector selector;
+    Compound any;
+    any.unread = true;
+    selector.m_compounds << any;
+    return selector;
+}
 
 CssSelector::List CssSelector::parseList(const css::TokenRange &prelude, const Context &context)
 {

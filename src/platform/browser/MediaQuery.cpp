@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -36,9 +37,13 @@ Certainty holdsIf(bool condition)
     return condition ? Certainty::Yes : Certainty::No;
 }
 
-// Whether `width` compares with `value` by `op` ("<", "<=", ">", ">=", "=").
+// Whether `width` compares with `value` by `op` ("<", "<=", ">", ">=", "="). A browser lays
+// out in 64ths of a pixel, so a length within one of them of the width may count as equal.
 Certainty compared(double width, const QString &op, double value)
 {
+    constexpr double kLayoutUnit = 1.0 / 64;
+    if (width != value && std::abs(width - value) <= kLayoutUnit)
+        return Certainty::Maybe;
     if (op == QLatin1String("<"))
         return holdsIf(width < value);
     if (op == QLatin1String("<="))
@@ -122,35 +127,34 @@ Certainty featureHolds(const TokenRange &feature)
         }
         return Certainty::Maybe;
     }
-    // The range forms: each comparison of the width with a length must hold.
-    std::size_t k = 0;
-    std::optional<double> before;
-    bool widthSeen = false;
-    Certainty holds = Certainty::Yes;
-    QString pendingOp;
-    while (k < values.size()) {
-        const Token &value = feature.at(values[k++]);
-        const bool width = value.type == TokenType::Ident && isWidth(tokens.lowerValue(value));
-        const std::optional<double> length = width ? std::nullopt : pixels(tokens, value);
-        if (!width && !length)
-            return Certainty::Maybe;
-        if (!pendingOp.isEmpty()) {
-            if (width && before)
-                holds = both(holds, compared(kViewportWidth, mirrored(pendingOp), *before));
-            else if (!width && widthSeen && !before)
-                holds = both(holds, compared(kViewportWidth, pendingOp, *length));
-            else
-                return Certainty::Maybe;
-        }
-        widthSeen = widthSeen || width;
-        before = length;
-        if (k == values.size())
-            break;
-        pendingOp = comparisonAt(feature, values, k);
-        if (pendingOp.isEmpty())
-            return Certainty::Maybe;
+    // The range forms: "width >= 768px", "768px <= width", and "400px < width < 900px" with
+    // both comparisons the same way.
+    const auto isWidthAt = [&](std::size_t k) {
+        const Token &token = feature.at(values[k]);
+        return token.type == TokenType::Ident && isWidth(tokens.lowerValue(token));
+    };
+    const auto lengthAt = [&](std::size_t k) { return pixels(tokens, feature.at(values[k])); };
+    std::size_t k = 1;
+    const QString op = comparisonAt(feature, values, k);
+    if (op.isEmpty() || k >= values.size())
+        return Certainty::Maybe;
+    const std::size_t second = k++;
+    if (k == values.size()) {
+        if (isWidthAt(0) && !isWidthAt(second))
+            if (const auto length = lengthAt(second))
+                return compared(kViewportWidth, op, *length);
+        if (isWidthAt(second) && !isWidthAt(0))
+            if (const auto length = lengthAt(0))
+                return compared(kViewportWidth, mirrored(op), *length);
+        return Certainty::Maybe;
     }
-    return widthSeen && !pendingOp.isEmpty() ? holds : Certainty::Maybe;
+    const QString secondOp = comparisonAt(feature, values, k);
+    const auto low = lengthAt(0);
+    const std::optional<double> high = k + 1 == values.size() ? lengthAt(k) : std::nullopt;
+    if (!isWidthAt(second) || !low || !high || secondOp.isEmpty() || op.front() == u'=' ||
+        op.front() != secondOp.front())
+        return Certainty::Maybe;
+    return both(compared(kViewportWidth, mirrored(op), *low), compared(kViewportWidth, secondOp, *high));
 }
 
 Certainty mediaTypeHolds(const QString &type)
@@ -182,10 +186,16 @@ Certainty queryHolds(const TokenRange &query)
     };
     std::size_t k = 0;
     const bool negate = keyword(0) == QLatin1String("not");
-    if (negate || keyword(0) == QLatin1String("only"))
+    const bool only = keyword(0) == QLatin1String("only");
+    if (negate || only)
         ++k;
     if (k == values.size())
         return Certainty::Maybe;
+    if (query.at(values[k]).type != TokenType::Ident) {
+        // "only" stands before a media type alone; "not" before one, or before one condition.
+        if (only || (negate && values.size() > 2))
+            return Certainty::Maybe;
+    }
     Certainty holds = Certainty::Yes;
     for (std::size_t word = 0; k < values.size(); ++k, ++word) {
         const Token &token = query.at(values[k]);

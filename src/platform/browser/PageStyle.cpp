@@ -55,7 +55,7 @@ struct Winner {
 
 // The display and the visibility a run of declarations sets: the last one counts, an
 // important one beats every plain one, and "all" with a keyword every property takes
-// (inherit, initial, unset, revert) sets both.
+// (inherit, initial, unset, revert) or a function standing for one sets both.
 struct DisplayAndVisibility {
     std::optional<css::Declaration> display;
     std::optional<css::Declaration> visibility;
@@ -72,12 +72,21 @@ DisplayAndVisibility displayAndVisibility(const std::vector<css::Declaration> &r
             slot = declaration;
     };
     for (const css::Declaration &declaration : run) {
-        const bool all =
-            declaration.property == QLatin1String("all") && kEveryPropertyTakes.contains(declaration.value);
-        if (all || declaration.property == QLatin1String("display"))
+        if (declaration.property == QLatin1String("all")) {
+            // "all" takes keywords alone: a function (var(), env(), ...) stands for one, or
+            // for nothing it takes, which leaves "all" unset.
+            css::Declaration reset = declaration;
+            if (declaration.value.contains(u'('))
+                reset.value = QStringLiteral("unset");
+            if (kEveryPropertyTakes.contains(reset.value)) {
+                set(found.display, reset);
+                set(found.visibility, reset);
+            }
+        } else if (declaration.property == QLatin1String("display")) {
             set(found.display, declaration);
-        if (all || declaration.property == QLatin1String("visibility"))
+        } else if (declaration.property == QLatin1String("visibility")) {
             set(found.visibility, declaration);
+        }
     }
     return found;
 }
@@ -97,6 +106,15 @@ Certainty blockCondition(const QString &name, const css::TokenRange &prelude)
 bool hidesDisplay(const QString &value)
 {
     return value == QLatin1String("none");
+}
+
+// A visibility the element takes from its parent: none set, or a keyword that inherits. Any
+// other value (visible, initial, one of var() the reader does not work out) may make it
+// visible.
+bool inheritsVisibility(const QString &value)
+{
+    return value.isEmpty() || value == QLatin1String("inherit") || value == QLatin1String("unset") ||
+           value == QLatin1String("revert") || value == QLatin1String("revert-layer");
 }
 
 bool hidesVisibility(const QString &value)
@@ -139,28 +157,27 @@ public:
     css::BlockContents atRuleBlock(const QString &name, const css::TokenRange &prelude, bool nested) override
     {
         Block &around = m_open.back();
-        around.ruleSeen = true;
         const Certainty sure = both(around.sure, blockCondition(name, prelude));
         if (sure == Certainty::No)
             return css::BlockContents::Skipped;
+        const bool scope = name == QLatin1String("scope");
         Block block(sure);
         block.styleRule = nested ? around.styleRule : nullptr;
-        block.nesting = name == QLatin1String("scope") ? Nesting::Scoped : around.nesting;
+        block.nesting = scope ? Nesting::Scoped : around.nesting;
         block.layered = around.layered || name == QLatin1String("layer");
         m_open.push_back(std::move(block));
-        return nested ? css::BlockContents::StyleContents : css::BlockContents::Rules;
+        // An @scope block, like a style rule's, holds declarations (for its root) and rules.
+        return nested || scope ? css::BlockContents::StyleContents : css::BlockContents::Rules;
     }
 
     css::BlockContents styleRuleBlock(const css::TokenRange &prelude) override
     {
         Block &around = m_open.back();
-        around.ruleSeen = true;
         const Block *parent = around.styleRule;
         Block block(around.sure);
         block.prelude = prelude;
         block.styleDepth = parent ? parent->styleDepth + 1 : 1;
         block.layered = around.layered;
-        block.ownRule = true;
         if (block.styleDepth <= kMaxStyleNesting) {
             CssSelector::Context context{around.nesting, nullptr, 0};
             if (parent) {
@@ -168,9 +185,9 @@ public:
                 context.parents = parent->selectors->exact ? &parent->selectors->selectors : nullptr;
                 context.parentSpecificity = parent->selectors->highestSpecificity;
             }
-            CssSelector::List list = CssSelector::parseList(prelude, context);
-            if (list.selectors.empty()) // it matches no element, and so do the rules nested in it
+            if (prelude.trimmed().empty()) // no selector: a browser drops the rule, nested rules and all
                 return css::BlockContents::Skipped;
+            CssSelector::List list = CssSelector::parseList(prelude, context);
             block.sure = both(block.sure, list.sure);
             block.selectors = std::move(list);
         } else {
@@ -181,17 +198,16 @@ public:
         return css::BlockContents::StyleContents;
     }
 
+    // Declarations take the weight of each selector of their rule's list, also where they
+    // stand after a nested rule or in a nested block; those of an @scope block style its
+    // root, which the reader does not read.
     void declarations(const std::vector<css::Declaration> &run) override
     {
         const Block &block = m_open.back();
-        if (!block.styleRule)
-            return;
-        const CssSelector::List &selectors = selectorsOf(*block.styleRule);
-        // The rule's own declarations take each selector's own weight; those after a nested
-        // rule or in a nested block stand for "&", of the list's highest weight.
-        const bool own = block.ownRule && !block.ruleSeen;
-        m_style.addRules(selectors.selectors, own ? std::nullopt : std::optional<int>(selectors.highestSpecificity),
-                         run, block.sure, block.layered);
+        if (block.styleRule)
+            m_style.addRules(selectorsOf(*block.styleRule).selectors, run, block.sure, block.layered);
+        else if (block.nesting == Nesting::Scoped)
+            m_style.addRules({CssSelector::mayMatchAny()}, run, both(block.sure, Certainty::Maybe), block.layered);
     }
 
     // A default namespace other than HTML's makes the sheet's selectors match elements of
@@ -221,8 +237,6 @@ private:
         int styleDepth = 0;                         // a style rule's: the style rules around it, itself included
         Nesting nesting = Nesting::Sheet;           // how a style rule in it reads its selectors
         bool layered = false;                       // in an @layer block
-        bool ownRule = false;                       // the block is a style rule's own
-        bool ruleSeen = false;                      // a nested rule came before the declarations now read
     };
 
     // The selectors of a style rule; one nested past the depth where "&" is written out is
@@ -247,8 +261,8 @@ void PageStyle::addSheet(const QString &css, Certainty medium)
     css::parseSheet(tokens, rules);
 }
 
-void PageStyle::addRules(const std::vector<CssSelector> &selectors, std::optional<int> specificity,
-                         const std::vector<css::Declaration> &run, Certainty sure, bool layered)
+void PageStyle::addRules(const std::vector<CssSelector> &selectors, const std::vector<css::Declaration> &run,
+                         Certainty sure, bool layered)
 {
     const int order = m_nextOrder++;
     const DisplayAndVisibility declared = displayAndVisibility(run);
@@ -261,14 +275,7 @@ void PageStyle::addRules(const std::vector<CssSelector> &selectors, std::optiona
                              : !key.tag.isEmpty()       ? m_byTag[key.tag]
                                                         : m_forAnyElement;
         bucket.append(int(m_rules.size()));
-        m_rules.push_back({selector,
-                           specificity.value_or(selector.specificity()),
-                           sure,
-                           layered,
-                           declared.display,
-                           declared.visibility,
-                           order,
-                           {}});
+        m_rules.push_back({selector, sure, layered, declared.display, declared.visibility, order, {}});
     }
 }
 
@@ -319,7 +326,7 @@ PageStyle::Rendering PageStyle::worked(const Node &element) const
                 const auto offer = [&](Winner &winner, const std::optional<css::Declaration> &declared,
                                        bool (*hides)(const QString &)) {
                     if (declared && matched != Certainty::No && (matched == Certainty::Yes || !hides(declared->value)))
-                        winner.offer(*declared, rule.layered, rule.specificity, rule.order);
+                        winner.offer(*declared, rule.layered, rule.selector.specificity(), rule.order);
                 };
                 offer(display, rule.display, hidesDisplay);
                 offer(visibility, rule.visibility, hidesVisibility);
@@ -344,10 +351,9 @@ PageStyle::Rendering PageStyle::worked(const Node &element) const
     const QString shownAs = display.value();
     rendering.takenOut = hidesDisplay(shownAs) || (shownAs.isEmpty() && element.hasAttribute(QStringLiteral("hidden")));
     const QString seen = visibility.value();
-    rendering.visibility = hidesVisibility(seen) ? Visibility::Hidden
-                           : seen == QLatin1String("visible") || seen == QLatin1String("initial")
-                               ? Visibility::Visible
-                               : Visibility::Inherited;
+    rendering.visibility = hidesVisibility(seen)      ? Visibility::Hidden
+                           : inheritsVisibility(seen) ? Visibility::Inherited
+                                                      : Visibility::Visible;
     return rendering;
 }
 

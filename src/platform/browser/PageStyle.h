@@ -61,7 +61,6 @@ public:
 private:
     struct Rule {
         CssSelector selector;
-        int specificity = 0;
         Certainty sure;       // of its medium, and of its list's other selectors being valid
         bool layered = false; // in an @layer block
         std::optional<css::Declaration> display;
@@ -72,9 +71,9 @@ private:
     friend class SheetRules;
 
     void addSheet(const QString &css, Certainty medium);
-    // A rule for each selector, of `specificity` where given, else of the selector's own.
-    void addRules(const std::vector<CssSelector> &selectors, std::optional<int> specificity,
-                  const std::vector<css::Declaration> &run, Certainty sure, bool layered);
+    // A rule for each selector, of the run's display and visibility, if it sets them.
+    void addRules(const std::vector<CssSelector> &selectors, const std::vector<css::Declaration> &run, Certainty sure,
+                  bool layered);
     Rendering worked(const Node &element) const;
     // How surely the rule's selector matches the element m_chain starts with, keeping what
     // the rules' ancestries hold within a bound.
