@@ -172,6 +172,8 @@ public:
 
     css::BlockContents styleRuleBlock(const css::TokenRange &prelude) override
     {
+        if (prelude.trimmed().empty()) // no selector: a browser drops the rule, nested rules and all
+            return css::BlockContents::Skipped;
         Block &around = m_open.back();
         const Block *parent = around.styleRule;
         Block block(around.sure);
@@ -185,8 +187,6 @@ public:
                 context.parents = parent->selectors->exact ? &parent->selectors->selectors : nullptr;
                 context.parentSpecificity = parent->selectors->highestSpecificity;
             }
-            if (prelude.trimmed().empty()) // no selector: a browser drops the rule, nested rules and all
-                return css::BlockContents::Skipped;
             CssSelector::List list = CssSelector::parseList(prelude, context);
             block.sure = both(block.sure, list.sure);
             block.selectors = std::move(list);
