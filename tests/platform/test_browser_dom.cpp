@@ -138,6 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"a<div style=\"visibility:/* x */hidden\">x</div>b", "ab"},
         ContentCase{"a<div style=\"dis/**/play:none\">x</div><div style=\"color:red\\;display:none\">y</div>b",
                     "a<div style>x</div><div style>y</div>b"},
+        // A style attribute is a plain list of declarations, each running to its ";": a "}"
+        // or a block in one spoils it, an at-rule ends at its block.
+        ContentCase{"a<div style=\"display:none}\">x</div><div style=\"{}display:none\">y</div>"
+                    "<div style=\"a{} display:none\">z</div>b",
+                    "a<div style>x</div><div style>y</div><div style>z</div>b"},
+        ContentCase{"a<div style=\"display:none;}display:none!important;display:block\">x</div>b",
+                    "a<div style>x</div>b"},
+        ContentCase{"a<div style=\"x{};display:none\">x</div><div style=\"@foo{}display:none\">y</div>b", "ab"},
         // Simple rules of the page's style sheets: a tag, classes, an id.
         ContentCase{"<style>.ok{display:none}</style>a<p class=\"x ok\">ご注文</p><p class=okay>b</p>",
                     "a<p class>b</p>"},
@@ -493,6 +501,10 @@ TEST(BrowserDom, SelectorListsADesktopBrowserMayDropNeverHide)
         {"an unknown pseudo-class", ".err, :unknown-pseudo{display:none}", true, true},
         {":not() with an invalid argument", ".err, :not(-->){display:none}", true, true},
         {"a malformed :nth-child()", ".err, li:nth-child(foo){display:none}", true, true},
+        {"an attribute flag s", ".err, .x[a=b s]{display:none}", true, true},
+        {":lang() of a string", ".err, .x:lang(\"ja\"){display:none}", true, true},
+        {"::part()", ".err, .x::part(a){display:none}", true, true},
+        {":nth-child() with a comment", ".err{display:none} .err:nth-child(n/**/+1){display:block}", true, true},
         {":hover", ".err, a:hover{display:none}", true, false},
         {"::before", ".err, p::before{display:none}", true, false},
         {"::placeholder", ".err, input::placeholder{display:none}", true, false},

@@ -5,21 +5,6 @@
 namespace browser::css {
 namespace {
 
-// The reader of a style attribute: it keeps the declarations and reads no rule.
-class AttributeReader : public SheetReader {
-public:
-    BlockContents atRuleBlock(const QString &, const TokenRange &, bool) override { return BlockContents::Skipped; }
-    BlockContents styleRuleBlock(const TokenRange &) override { return BlockContents::Skipped; }
-    void declarations(const std::vector<Declaration> &run) override
-    {
-        found.insert(found.end(), run.begin(), run.end());
-    }
-    void atRuleStatement(const QString &, const TokenRange &) override {}
-    void blockClosed() override {}
-
-    std::vector<Declaration> found;
-};
-
 enum class Level { Sheet, Rules, StyleContents };
 
 // "--x" names a custom property; "--" alone is kept back for CSS itself.
@@ -28,24 +13,78 @@ bool isCustomPropertyName(QStringView name)
     return name.size() > 2 && name.startsWith(u"--");
 }
 
+std::size_t pastSpace(const TokenRange &range, std::size_t i)
+{
+    while (i < range.last && range.at(i).type == TokenType::Whitespace)
+        ++i;
+    return i;
+}
+
+// A "{}" block is a value only where it is the whole value.
+bool holdsBlockBesideOthers(const TokenRange &value)
+{
+    bool block = false;
+    std::size_t values = 0;
+    for (std::size_t i = value.first; i < value.last; i = value.next(i)) {
+        const TokenType type = value.at(i).type;
+        block = block || type == TokenType::OpenCurly;
+        values += type == TokenType::Whitespace ? 0 : 1;
+    }
+    return block && values > 1;
+}
+
+struct ReadDeclaration {
+    Declaration declaration;
+    bool blockBesideOthers = false; // its value holds a "{}" block beside other values
+};
+
+// The declaration "name: value [!important]" that `statement` holds; nothing where it
+// holds none.
+std::optional<ReadDeclaration> declarationIn(const TokenRange &statement)
+{
+    const Tokens &tokens = *statement.tokens;
+    if (statement.empty() || statement.at(statement.first).type != TokenType::Ident)
+        return std::nullopt;
+    const std::size_t colon = pastSpace(statement, statement.first + 1);
+    if (colon >= statement.last || statement.at(colon).type != TokenType::Colon)
+        return std::nullopt;
+    Declaration declaration;
+    declaration.property = tokens.lowerValue(statement.at(statement.first));
+    TokenRange value = TokenRange{&tokens, colon + 1, statement.last}.trimmed();
+    if (value.last - value.first >= 2) {
+        const Token &last = value.at(value.last - 1);
+        std::size_t bang = value.last - 2;
+        while (bang > value.first && value.at(bang).type == TokenType::Whitespace)
+            --bang;
+        if (last.type == TokenType::Ident && tokens.lowerValue(last) == QLatin1String("important") &&
+            tokens.isDelim(value.at(bang), u'!')) {
+            declaration.important = true;
+            value = TokenRange{&tokens, value.first, bang}.trimmed();
+        }
+    }
+    if (value.last - value.first == 1 && value.at(value.first).type == TokenType::Ident)
+        declaration.value = tokens.lowerValue(value.at(value.first));
+    else
+        declaration.value = tokens.text(value.first, value.last).toString().toLower();
+    return ReadDeclaration{std::move(declaration), holdsBlockBesideOthers(value)};
+}
+
 class Parser {
 public:
     Parser(const Tokens &tokens, SheetReader &reader) : m_tokens(tokens), m_all(wholeRange(tokens)), m_reader(reader) {}
 
-    // Reads from the first token to the end; `root` is the level the text stands at.
-    void run(Level root)
+    // Reads the sheet from its first token to its end.
+    void run()
     {
-        m_open.push_back({root, {}});
+        m_open.push_back({Level::Sheet, {}});
         while (true) {
             const Token &token = m_tokens.at(m_at);
-            const bool closing = token.type == TokenType::CloseCurly;
-            // A style attribute's contents end at a stray "}" as at their end.
-            if (token.type == TokenType::EndOfFile || (closing && m_open.size() == 1 && root == Level::StyleContents)) {
+            if (token.type == TokenType::EndOfFile) {
                 while (!m_open.empty())
                     close();
                 return;
             }
-            if (closing && m_open.size() > 1) {
+            if (token.type == TokenType::CloseCurly && m_open.size() > 1) {
                 close();
                 ++m_at;
                 continue;
@@ -215,67 +254,25 @@ private:
         }
     }
 
-    std::size_t pastSpace(std::size_t i) const
-    {
-        while (m_tokens.at(i).type == TokenType::Whitespace)
-            ++i;
-        return i;
-    }
-
     // A declaration "name: value [!important]" from m_at on, up to its ";" or the block's
     // "}"; nothing, and m_at where it was, where the statement is none.
     std::optional<Declaration> readDeclaration()
     {
-        const Token &name = m_tokens.at(m_at);
-        if (name.type != TokenType::Ident)
+        if (m_tokens.at(m_at).type != TokenType::Ident)
             return std::nullopt;
-        std::size_t i = pastSpace(m_at + 1);
-        if (m_tokens.at(i).type != TokenType::Colon)
-            return std::nullopt;
-        TokenRange value{&m_tokens, pastSpace(i + 1), 0};
-        std::size_t end = value.first;
-        while (true) {
-            const TokenType type = m_tokens.at(end).type;
-            if (type == TokenType::EndOfFile || type == TokenType::Semicolon || type == TokenType::CloseCurly)
-                break;
+        std::size_t end = m_at;
+        while (!endsDeclaration(m_tokens.at(end).type))
             end = m_all.next(end);
-        }
-        value.last = end;
-        Declaration declaration;
-        declaration.property = m_tokens.lowerValue(name);
-        value = value.trimmed();
-        if (value.last - value.first >= 2) {
-            const Token &last = m_tokens.at(value.last - 1);
-            std::size_t bang = value.last - 2;
-            while (bang > value.first && m_tokens.at(bang).type == TokenType::Whitespace)
-                --bang;
-            if (last.type == TokenType::Ident && m_tokens.lowerValue(last) == QLatin1String("important") &&
-                m_tokens.isDelim(m_tokens.at(bang), u'!')) {
-                declaration.important = true;
-                value = TokenRange{&m_tokens, value.first, bang}.trimmed();
-            }
-        }
-        if (!isCustomPropertyName(declaration.property) && holdsBlockBesideOthers(value))
+        std::optional<ReadDeclaration> read = declarationIn({&m_tokens, m_at, end});
+        if (!read || (read->blockBesideOthers && !isCustomPropertyName(read->declaration.property)))
             return std::nullopt;
-        if (value.last - value.first == 1 && m_tokens.at(value.first).type == TokenType::Ident)
-            declaration.value = m_tokens.lowerValue(m_tokens.at(value.first));
-        else
-            declaration.value = m_tokens.text(value.first, value.last).toString().toLower();
         m_at = end;
-        return declaration;
+        return std::move(read->declaration);
     }
 
-    // A "{}" block is a value only where it is the whole value.
-    bool holdsBlockBesideOthers(const TokenRange &value) const
+    static bool endsDeclaration(TokenType type)
     {
-        bool block = false;
-        std::size_t values = 0;
-        for (std::size_t i = value.first; i < value.last; i = value.next(i)) {
-            const TokenType type = m_tokens.at(i).type;
-            block = block || type == TokenType::OpenCurly;
-            values += type == TokenType::Whitespace ? 0 : 1;
-        }
-        return block && values > 1;
+        return type == TokenType::EndOfFile || type == TokenType::Semicolon || type == TokenType::CloseCurly;
     }
 
     const Tokens &m_tokens;
@@ -289,15 +286,36 @@ private:
 
 void parseSheet(const Tokens &tokens, SheetReader &reader)
 {
-    Parser(tokens, reader).run(Level::Sheet);
+    Parser(tokens, reader).run();
 }
 
 std::vector<Declaration> styleAttributeDeclarations(const QString &style)
 {
+    // A style attribute is a plain list of declarations: each statement runs to its ";" (a
+    // "}" in it is an ordinary token), an at-rule to its ";" or its block, and a statement
+    // that is no declaration is left out.
     const Tokens tokens(style);
-    AttributeReader reader;
-    Parser(tokens, reader).run(Level::StyleContents);
-    return reader.found;
+    const TokenRange all = wholeRange(tokens);
+    std::vector<Declaration> found;
+    std::size_t at = 0;
+    while (at < all.last) {
+        const TokenType type = tokens.at(at).type;
+        if (type == TokenType::Whitespace || type == TokenType::Semicolon) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at + (type == TokenType::AtKeyword ? 1 : 0);
+        while (end < all.last && tokens.at(end).type != TokenType::Semicolon) {
+            const bool block = tokens.at(end).type == TokenType::OpenCurly;
+            end = all.next(end);
+            if (block && type == TokenType::AtKeyword)
+                break;
+        }
+        if (std::optional<ReadDeclaration> read = declarationIn({&tokens, at, end}))
+            found.push_back(std::move(read->declaration));
+        at = end;
+    }
+    return found;
 }
 
 } // namespace browser::css

@@ -51,7 +51,7 @@ public:
 
 void parseSheet(const Tokens &tokens, SheetReader &reader);
 
-// The declarations of a style attribute in order (nested rules in it are read and left out).
+// The declarations of a style attribute in order.
 std::vector<Declaration> styleAttributeDeclarations(const QString &style);
 
 } // namespace browser::css

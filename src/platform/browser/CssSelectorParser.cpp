@@ -94,8 +94,6 @@ const QSet<QString> kPseudoElements = {QStringLiteral("after"),
                                        QStringLiteral("marker"),
                                        QStringLiteral("placeholder"),
                                        QStringLiteral("selection")};
-const QSet<QString> kFunctionalPseudoElements = {QStringLiteral("cue"), QStringLiteral("part"),
-                                                 QStringLiteral("slotted")};
 
 // Pseudo-elements that CSS 2 wrote with one colon.
 bool isLegacyPseudoElement(const QString &name)
@@ -348,6 +346,7 @@ private:
             const QString flag = tokens.lowerValue(inside.at(i));
             if (flag != QLatin1String("i") && flag != QLatin1String("s"))
                 return false;
+            written.mayBeDropped = written.mayBeDropped || flag == QLatin1String("s"); // not every browser takes "s"
             i = pastSpace(inside, i + 1);
         }
         return i >= inside.last;
@@ -371,8 +370,8 @@ private:
         if (doubled || (!function && isLegacyPseudoElement(lower))) {
             written.pseudoElement = true;
             written.specificity = added(written.specificity, kTagWeight);
-            const bool known = function ? kFunctionalPseudoElements.contains(lower) : kPseudoElements.contains(lower);
-            written.mayBeDropped = written.mayBeDropped || !known;
+            // Browsers differ on what the functional ones (::part(), ::slotted(), ...) take.
+            written.mayBeDropped = written.mayBeDropped || function || !kPseudoElements.contains(lower);
             return true;
         }
         if (!function) {
@@ -408,8 +407,10 @@ private:
             while (of < arguments.last && !(arguments.at(of).type == TokenType::Ident &&
                                             arguments.tokens->lowerValue(arguments.at(of)) == QLatin1String("of")))
                 of = arguments.next(of);
+            // A form the reader does not make out (comments, escapes) may still be one a
+            // browser takes: the rule may be dropped.
             if (!isAnPlusB(arguments.tokens->text(arguments.first, of)))
-                return false;
+                written.mayBeDropped = true;
             if (of == arguments.last)
                 return true;
             int highest = 0;
@@ -419,9 +420,13 @@ private:
             written.specificity = added(written.specificity, highest);
             return true;
         }
-        if (name == QLatin1String("lang") || name == QLatin1String("dir") || name == QLatin1String("host"))
-            return !arguments.trimmed().empty();
-        written.mayBeDropped = true; // one some browser may not accept
+        // :lang(ja) and :dir(rtl) with one name; their other forms, and any other function,
+        // some browser does not accept.
+        const TokenRange argument = arguments.trimmed();
+        const bool oneName =
+            argument.last == argument.first + 1 && argument.at(argument.first).type == TokenType::Ident;
+        const bool read = (name == QLatin1String("lang") || name == QLatin1String("dir")) && oneName;
+        written.mayBeDropped = written.mayBeDropped || !read;
         return true;
     }
 
