@@ -117,8 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"<details>a<p>b</p><summary>s</summary><summary>t</summary>c</details>",
                     "<details><summary>s</summary></details>"},
         ContentCase{"<details><p>a</p></details>", "<details></details>"},
-        // Fallback content of canvas, media and plug-ins is shown only where they cannot be.
-        ContentCase{"a<canvas>ご注文</canvas><video>v</video><audio>u</audio><object data=x>o</object>b", "ab"},
+        // Fallback content of canvas and media is shown only where they cannot be; a desktop
+        // browser runs no plug-ins, so an <object> shows its fallback.
+        ContentCase{"a<canvas>ご注文</canvas><video>v</video><audio>u</audio><object data=x>o</object>b",
+                    "a<object data>o</object>b"},
         // The hidden attribute, and an inline style that takes the element out of the page.
         ContentCase{"a<div hidden>ご注文</div><p hidden=\"\">x</p>b", "ab"},
         ContentCase{"a<div style=\"display:none\">ご注文</div>b", "ab"},
@@ -563,6 +565,50 @@ TEST(BrowserDom, TheCascadeReadsAllLayersAndNamespaces)
     EXPECT_TRUE(acceptanceShownUnder(classes + QStringLiteral("{display:none}") + classes.mid(4) +
                                      QStringLiteral("{display:block}"))
                     .contains(QStringLiteral("買付余力")));
+}
+
+// Which style blocks apply and which elements show, as a browser running the page's
+// scripts has them: a <style> of another type or inside MathML, or an alternative one (a
+// title other than the page's first) does not apply; a <noscript> is text it never shows,
+// however its markup is left open; a plug-in's fallback shows; an element the browser hides
+// by itself shows where the page's style gives it a display; a list box shows its options.
+TEST(BrowserDom, StyleBlocksAndElementsApplyAsInABrowserRunningScripts)
+{
+    const struct {
+        const char *shape;
+        const char *body; // before the refusal note, or around it where it holds "%1"
+        bool noteShown;
+    } cases[] = {
+        {"a type with a blank", "<style type=\"text/css \">.err{display:none}</style>%1", true},
+        {"a type in capitals", "<style type=\"TEXT/CSS\">.err{display:none}</style>%1", false},
+        {"inside MathML", "<math><style>.err{display:none}</style></math>%1", true},
+        {"inside a <math> inside SVG",
+         "<style>.err{display:none}</style><svg><math><style>.err{display:block}</style></math></svg>%1", true},
+        {"an alternative style block", "<style title=a></style><style title=b>.err{display:none}</style>%1", true},
+        {"the preferred style block", "<style title=a>.err{display:none}</style><style>.x{}</style>%1", false},
+        {"a style set a <meta> names",
+         "<meta http-equiv=Default-Style content=x><style title=a>.err{display:none}"
+         "</style>%1",
+         true},
+        {"a <p> left open in <noscript>", "<noscript><p>JavaScriptを有効にしてください</noscript>%1", true},
+        {"a style block in <noscript>", "<noscript><style>.err{display:none}</style></noscript>%1", true},
+        {"a plug-in's fallback", "<object data=\"x.swf\" type=\"application/x-shockwave-flash\">%1</object>", true},
+        {"a closed dialog", "<dialog>%1</dialog>", false},
+        {"a closed dialog the style shows", "<style>dialog{display:block}</style><dialog>%1</dialog>", true},
+        {"a list box", "<select multiple><option>x<option>%1</select>", true},
+        {"a closed details", "<details><summary>s</summary>%1</details>", false},
+        {"a closed details whose content a rule styles",
+         "<style>details::details-content{content-visibility:visible}</style><details>%1</details>", true},
+        {"text inside an element of a foreign style block", "<svg><style><g>.err{display:none}</g></style></svg>%1",
+         true},
+    };
+    const QString note = QStringLiteral("<div class=err>買付余力が不足しております｡</div>");
+    for (const auto &c : cases) {
+        QString body = QString::fromUtf8(c.body);
+        body = body.contains(QStringLiteral("%1")) ? body.arg(note) : body + note;
+        const Page page(QStringLiteral("<html><head></head><body>") + body + QStringLiteral("</body></html>"));
+        EXPECT_EQ(page.document.bodyShownText().contains(QStringLiteral("買付余力")), c.noteShown) << c.shape;
+    }
 }
 
 // Hiding the body or the page by their own markup hides all of it; an element may still

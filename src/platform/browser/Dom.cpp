@@ -233,23 +233,42 @@ void appendEscaped(QString &out, const QString &text, bool attributeValue)
     }
 }
 
-// Elements a browser never renders, whatever they hold: the page's templates, fallbacks
-// for features it has (scripts, frames, plug-ins, canvas and media), the text inside a
-// frame (the frame shows another document), metadata and a closed dialog. Written with
-// their content they would let a page pass markup it never shows for what it says. An
-// element the page's style takes out (display:none, or the hidden attribute where no style
-// sets display) is not rendered either.
+// Elements a browser never renders, whatever they hold and whatever the page's style says:
+// the page's templates, fallbacks for features it has (frames, embedded content, canvas and
+// media) and the text inside a frame (the frame shows another document). Written with their
+// content they would let a page pass markup it never shows for what it says.
+bool isNeverRendered(const Node &node)
+{
+    static const QStringList tags = {QStringLiteral("template"), QStringLiteral("iframe"), QStringLiteral("canvas"),
+                                     QStringLiteral("video"),    QStringLiteral("audio"),  QStringLiteral("param")};
+    return tags.contains(node.tag());
+}
+
+// Elements a browser's own style sheet takes out of the page (scripts, style blocks, the
+// text shown without scripts or frames, metadata, a closed dialog): the page's style shows
+// them where it sets them another display.
+bool isHiddenByTheBrowser(const Node &node)
+{
+    static const QStringList tags = {QStringLiteral("script"),   QStringLiteral("style"),   QStringLiteral("noscript"),
+                                     QStringLiteral("noframes"), QStringLiteral("noembed"), QStringLiteral("title"),
+                                     QStringLiteral("datalist"), QStringLiteral("head"),    QStringLiteral("meta"),
+                                     QStringLiteral("link"),     QStringLiteral("base"),    QStringLiteral("basefont"),
+                                     QStringLiteral("rp")};
+    return tags.contains(node.tag()) || (node.isElement("dialog") && !node.hasAttribute(QStringLiteral("open")));
+}
+
+// Whether the element is left out of what the page shows: never rendered, hidden by the
+// browser's own style and not shown by the page's, or taken out by the page's style
+// (display:none, or the hidden attribute where no style sets display). A plug-in's
+// fallback content shows: a desktop browser runs no plug-ins.
 bool isNeverShown(const Node &node, const PageStyle &style)
 {
-    static const QStringList tags = {
-        QStringLiteral("script"),   QStringLiteral("style"),    QStringLiteral("template"), QStringLiteral("noscript"),
-        QStringLiteral("noframes"), QStringLiteral("noembed"),  QStringLiteral("iframe"),   QStringLiteral("title"),
-        QStringLiteral("datalist"), QStringLiteral("head"),     QStringLiteral("meta"),     QStringLiteral("link"),
-        QStringLiteral("base"),     QStringLiteral("basefont"), QStringLiteral("param"),    QStringLiteral("rp"),
-        QStringLiteral("canvas"),   QStringLiteral("video"),    QStringLiteral("audio"),    QStringLiteral("object")};
-    if (tags.contains(node.tag()) || (node.isElement("dialog") && !node.hasAttribute(QStringLiteral("open"))))
+    if (isNeverRendered(node))
         return true;
-    return style.rendering(node).takenOut;
+    const PageStyle::Rendering rendering = style.rendering(node);
+    if (isHiddenByTheBrowser(node))
+        return !rendering.displayedByStyle;
+    return rendering.takenOut;
 }
 
 // Whether an element is visible, given whether its parent is: visibility is inherited, and
@@ -326,13 +345,26 @@ void endLine(QString &out)
         out += u'\n';
 }
 
-// The text a selection list shows: its chosen option's.
+// Whether a selection list shows all its options: a list box, not a drop-down.
+bool isListBox(const Node &select)
+{
+    return select.hasAttribute(QStringLiteral("multiple")) || select.attribute(QStringLiteral("size")).toInt() > 1;
+}
+
+// The text a drop-down selection list shows: its chosen option's.
 QString chosenOption(const Node &select)
 {
     for (const Node *option : select.options())
         if (option->selected())
             return option->textContent();
     return {};
+}
+
+// Whether `node` is a closed <details>, which shows its first <summary> only, unless a rule
+// of the page styles its content (::details-content) and may show it.
+bool isFolded(const Node &node, const PageStyle &style)
+{
+    return node.isElement("details") && !node.hasAttribute(QStringLiteral("open")) && !style.mayShowClosedDetails();
 }
 
 // A closed <details> shows its first <summary> only; nullptr when it shows none.
@@ -425,8 +457,7 @@ QString Node::written(Writing how) const
     for (auto node = chain.rbegin(); node != chain.rend(); ++node) {
         if ((*node)->isElement() && isNeverShown(**node, style))
             return {};
-        if ((*node)->m_parent && (*node)->m_parent->isElement("details") &&
-            !(*node)->m_parent->hasAttribute(QStringLiteral("open")) && shownSummary(*(*node)->m_parent) != *node)
+        if ((*node)->m_parent && isFolded(*(*node)->m_parent, style) && shownSummary(*(*node)->m_parent) != *node)
             return {};
         visible = isVisible(**node, visible, style);
     }
@@ -441,7 +472,7 @@ QString Node::written(Writing how) const
 
 void Node::writeChildren(QString &out, Writing how, const PageStyle *style, bool visible) const
 {
-    const bool folded = how != Writing::Markup && isElement("details") && !hasAttribute(QStringLiteral("open"));
+    const bool folded = how != Writing::Markup && isFolded(*this, *style);
     const Node *summary = folded ? shownSummary(*this) : nullptr;
     for (const auto &child : m_children)
         if (!folded || child.get() == summary)
@@ -476,9 +507,10 @@ void Node::write(QString &out, Writing how, const PageStyle *style, bool visible
         const bool ownLine = visible && endsLine(m_data);
         if (ownLine)
             endLine(out);
+        const bool dropDown = isElement("select") && !isListBox(*this);
         if (visible)
-            appendShown(out, isElement("select") ? chosenOption(*this) : textInPlace(*this));
-        if (!isElement("select"))
+            appendShown(out, dropDown ? chosenOption(*this) : textInPlace(*this));
+        if (!dropDown)
             writeChildren(out, how, style, visible);
         if (ownLine)
             endLine(out);

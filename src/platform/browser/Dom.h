@@ -67,18 +67,21 @@ public:
     // The markup of what a browser shows of the page: as innerHTML, but attributes without
     // their values, each image's alternative text, button's label and text field's value
     // as text after its tag, and without comments, without the elements a browser never
-    // renders (script, style, template, noscript, iframe text, the fallback content of
-    // canvas, video, audio and object, ...), without elements the page's style takes out
+    // renders (template, iframe text, the fallback content of canvas, video and audio, ...)
+    // or hides by its own style (script, style, noscript, a closed dialog, ...) unless the
+    // page's style gives them a display, without elements the page's style takes out
     // (the hidden attribute, display:none inline or by a rule of the page's style sheets
     // where a browser surely applies it, see PageStyle), without the text of elements made
-    // invisible (visibility), and without the folded part of a closed details. The node's
+    // invisible (visibility), and without the folded part of a closed details (unless a rule
+    // styles it, by ::details-content, and may show it). The node's
     // ancestors count: under a hidden body nothing is shown, except that a style block's
     // rule hiding the page as a whole is not applied (see PageStyle). Cells are cut from it
     // by their tags, so markup the page never shows cannot pass for its content.
     QString contentHTML() const;
     // The text a browser shows of what contentHTML holds, and nothing of its markup: the
     // shown text nodes, each image's alternative text, button's label and text field's
-    // value in place of its element, the chosen option of a list; blocks, rows and line
+    // value in place of its element, the chosen option of a drop-down list and every
+    // option of a list box; blocks, rows and line
     // breaks end a line, cells are parted by a blank, runs of blanks fold into one, and no
     // line starts or ends with a blank. Tag and attribute names and attribute values that
     // are not shown text never come into it. The texts a page is read by (its markers, its

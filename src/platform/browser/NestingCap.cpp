@@ -228,6 +228,15 @@ private:
         const bool foreign = name == "svg" || name == "math" || inForeign();
         if (!foreign && kRawText.contains(name))
             return rawTextEnd(to, name);
+        if (!foreign && name == "noscript") {
+            // With scripts running, a browser reads a <noscript>'s content as text up to its
+            // end tag and never shows it; the parser, which runs without scripts, would read
+            // it as markup, where an unclosed <p> keeps the rest of the page inside it.
+            const qsizetype end = rawTextEnd(to, name);
+            if (end > to)
+                leaveOut(to, end);
+            return end;
+        }
         if (!foreign && name == "plaintext")
             return m_html.size(); // the rest of the page is text
         if (kVoid.contains(name) || (foreign && selfClosing))

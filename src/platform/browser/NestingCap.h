@@ -17,6 +17,11 @@
 // scan errs towards counting too deep, never too shallow: a page a browser nests within the
 // limit, its unclosed formatting within that dozen, comes back unchanged.
 //
+// The content of a <noscript> is left out too: a browser running the page's scripts reads
+// it as text up to its end tag and never shows it, while the parser, which runs without
+// scripts, would read it as markup (an unclosed <p> in it would keep the rest of the page
+// inside the <noscript>).
+//
 // A page comes back "capped" when what was left out may make it show otherwise than it
 // says: a tag past the depth limit, or a formatting element left out that carries a style,
 // a hidden attribute, a class or an id (by which it could have hidden its text). Plain

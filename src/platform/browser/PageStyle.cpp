@@ -10,10 +10,27 @@
 namespace browser {
 namespace {
 
+// A browser applies a <style> whose type is empty or "text/css" in any case, and no other,
+// blanks around it included.
 bool isCss(const Node &style)
 {
-    const QString type = style.attribute(QStringLiteral("type")).trimmed().toLower();
-    return type.isEmpty() || type == QLatin1String("text/css");
+    const QString type = style.attribute(QStringLiteral("type"));
+    return type.isEmpty() || type.compare(QLatin1String("text/css"), Qt::CaseInsensitive) == 0;
+}
+
+// The title a stylesheet <link> gives the page's preferred style set; empty for none.
+QString preferredTitleOf(const Node &link)
+{
+    const QStringList rel = link.attribute(QStringLiteral("rel")).toLower().split(u' ', Qt::SkipEmptyParts);
+    if (!rel.contains(QLatin1String("stylesheet")) || rel.contains(QLatin1String("alternate")))
+        return {};
+    return link.attribute(QStringLiteral("title"));
+}
+
+bool namesDefaultStyle(const Node &meta)
+{
+    return meta.attribute(QStringLiteral("http-equiv")).compare(QLatin1String("default-style"), Qt::CaseInsensitive) ==
+           0;
 }
 
 // Where a rule's declarations stand among the cascade's layers: a rule of an @layer block
@@ -117,6 +134,34 @@ bool inheritsVisibility(const QString &value)
            value == QLatin1String("revert") || value == QLatin1String("revert-layer");
 }
 
+// Whether a style rule's selectors name the ::details-content pseudo-element.
+bool namesDetailsContent(const css::TokenRange &prelude)
+{
+    for (std::size_t i = prelude.first; i + 2 < prelude.last; ++i)
+        if (prelude.at(i).type == css::TokenType::Colon && prelude.at(i + 1).type == css::TokenType::Colon &&
+            prelude.at(i + 2).type == css::TokenType::Ident &&
+            prelude.tokens->lowerValue(prelude.at(i + 2)) == QLatin1String("details-content"))
+            return true;
+    return false;
+}
+
+// A style block's sheet: the text of its own text nodes, as a browser takes it (what a
+// foreign <style> holds in elements of its own is not part of it).
+QString sheetOf(const Node &style)
+{
+    QString sheet;
+    for (const auto &child : style.children())
+        if (child->kind() == Node::Kind::Text)
+            sheet += child->textContent();
+    return sheet;
+}
+
+// A display that falls back to the browser's own style sheet.
+bool revertsToBrowser(const QString &value)
+{
+    return value == QLatin1String("revert") || value == QLatin1String("revert-layer");
+}
+
 bool hidesVisibility(const QString &value)
 {
     return value == QLatin1String("hidden") || value == QLatin1String("collapse");
@@ -126,21 +171,46 @@ bool hidesVisibility(const QString &value)
 
 PageStyle::PageStyle(const Node &root, std::size_t maxAncestryBytes) : m_maxAncestryBytes(maxAncestryBytes)
 {
-    // The style blocks of the page; those in a <template> or <noscript> are not applied.
-    std::vector<const Node *> pending{&root};
+    // The style blocks of the page in page order; those in a <template> or a <noscript> are
+    // not applied, and one inside MathML may be or not (an HTML parser takes a <math> inside
+    // SVG for an SVG element, whose style blocks apply). The first title of a style block or
+    // stylesheet link names the page's preferred style set: a block of another title is an
+    // alternative a browser does not apply, and where a <meta> names the set, the reader
+    // does not decide which applies.
+    struct Found {
+        const Node *node;
+        Certainty applied;
+    };
+    std::vector<Found> styles;
+    QString preferredTitle;
+    bool defaultStyleNamed = false;
+    std::vector<Found> pending{{&root, Certainty::Yes}};
     while (!pending.empty()) {
-        const Node *node = pending.back();
+        const auto [node, applied] = pending.back();
         pending.pop_back();
         if (node->isElement("template") || node->isElement("noscript"))
             continue;
-        if (node->isElement("style")) {
-            if (isCss(*node))
-                addSheet(node->textContent(), mediaQueryHolds(node->attribute(QStringLiteral("media"))));
-            continue;
+        if (node->isElement("link") && preferredTitle.isEmpty())
+            preferredTitle = preferredTitleOf(*node);
+        defaultStyleNamed = defaultStyleNamed || (node->isElement("meta") && namesDefaultStyle(*node));
+        if (node->isElement("style")) { // an SVG one may hold elements, style blocks among them
+            if (preferredTitle.isEmpty())
+                preferredTitle = node->attribute(QStringLiteral("title"));
+            styles.push_back({node, applied});
         }
+        const Certainty below = node->isElement("math") ? Certainty::Maybe : applied;
         for (auto child = node->children().rbegin(); child != node->children().rend(); ++child)
             if ((*child)->isElement())
-                pending.push_back(child->get());
+                pending.push_back({child->get(), below});
+    }
+    for (const auto &[style, applied] : styles) {
+        if (!isCss(*style))
+            continue;
+        const QString title = style->attribute(QStringLiteral("title"));
+        const Certainty inSet =
+            title.isEmpty() || (title == preferredTitle && !defaultStyleNamed) ? Certainty::Yes : Certainty::Maybe;
+        addSheet(sheetOf(*style),
+                 both(both(applied, inSet), mediaQueryHolds(style->attribute(QStringLiteral("media")))));
     }
 }
 
@@ -174,6 +244,7 @@ public:
     {
         if (prelude.trimmed().empty()) // no selector: a browser drops the rule, nested rules and all
             return css::BlockContents::Skipped;
+        m_style.m_detailsContentStyled = m_style.m_detailsContentStyled || namesDetailsContent(prelude);
         Block &around = m_open.back();
         const Block *parent = around.styleRule;
         Block block(around.sure);
@@ -350,6 +421,7 @@ PageStyle::Rendering PageStyle::worked(const Node &element) const
     Rendering rendering;
     const QString shownAs = display.value();
     rendering.takenOut = hidesDisplay(shownAs) || (shownAs.isEmpty() && element.hasAttribute(QStringLiteral("hidden")));
+    rendering.displayedByStyle = !shownAs.isEmpty() && !hidesDisplay(shownAs) && !revertsToBrowser(shownAs);
     const QString seen = visibility.value();
     rendering.visibility = hidesVisibility(seen)      ? Visibility::Hidden
                            : inheritsVisibility(seen) ? Visibility::Inherited

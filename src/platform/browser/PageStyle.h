@@ -29,12 +29,16 @@
 // selector part it does not read, a class a script may switch, an @supports or @layer block,
 // a list some desktop browser drops) never hides, and may show what another rule hides.
 // Where rules meet, the cascade decides as in a browser: important over normal, then an
-// inline style over rules, then id, class and tag counts, then the later rule. A selector
+// inline style over rules, then layers (an @layer block's declarations lose to those outside
+// every layer, its important ones win), then id, class and tag counts, then the later rule;
+// "all" sets the display and the visibility too. A selector
 // list keeps the selectors that are read. Style sheets of <link> elements are not loaded.
-// Rules are never sure of the page as a whole (<html>, <body>): a rule hiding it is a frame
-// guard, lifted by the site's script when the page is not framed, so only their inline
-// style and the hidden attribute hide the whole page; a rule naming them as ancestors by tag
-// or id ("body > div.ok") is read.
+// A <style> is applied where a browser applies it: of type "text/css" or none, outside
+// <template> and <noscript>, and of the page's preferred style set where it has a title;
+// one inside <math> may apply or not. Rules are never sure of the page as a whole (<html>,
+// <body>): a rule hiding it is a frame guard, lifted by the site's script when the page is
+// not framed, so only their inline style and the hidden attribute hide the whole page; a
+// rule naming them as ancestors by tag or id ("body > div.ok") is read.
 namespace browser {
 
 class Node;
@@ -43,7 +47,8 @@ class PageStyle {
 public:
     enum class Visibility { Inherited, Visible, Hidden };
     struct Rendering {
-        bool takenOut = false; // display:none, or the hidden attribute where nothing sets display
+        bool takenOut = false;         // display:none, or the hidden attribute where nothing sets display
+        bool displayedByStyle = false; // a rule or the inline style may set a display other than none
         Visibility visibility = Visibility::Inherited;
     };
 
@@ -57,6 +62,9 @@ public:
     // How the page shows the element `element`; where the page has rules, worked out on the
     // first call for it and kept.
     Rendering rendering(const Node &element) const;
+    // Whether a rule styles the content of closed <details> (::details-content), which the
+    // reader does not read: it may show it.
+    bool mayShowClosedDetails() const { return m_detailsContentStyled; }
 
 private:
     struct Rule {
@@ -91,6 +99,7 @@ private:
     const std::size_t m_maxAncestryBytes;
     mutable std::size_t m_ancestryBytes = 0; // what the rules' ancestries hold together
     int m_nextOrder = 0;
+    bool m_detailsContentStyled = false;
 };
 
 } // namespace browser
