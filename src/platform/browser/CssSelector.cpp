@@ -36,14 +36,28 @@ std::size_t sharedRows(const Node &before, std::size_t rows, const std::vector<c
     return kept;
 }
 
-// Whether the element's classes (or its id) `own` hold the selector's `name`: a page
-// without a doctype (quirks mode) matches them in any case of letters, so a name that
-// differs only in its case may match.
+// Whether the element's class or id `own` is the selector's `name`: a page without a
+// doctype (quirks mode) matches them in any case of ASCII letters, so a name that differs
+// only in its case may match.
+Certainty sameName(const QString &own, const QString &name)
+{
+    if (own.size() != name.size())
+        return Certainty::No;
+    if (own == name)
+        return Certainty::Yes;
+    return own.compare(name, Qt::CaseInsensitive) == 0 ? Certainty::Maybe : Certainty::No;
+}
+
+// Whether the element's classes `own` hold the selector's class `name`.
 Certainty carries(const QStringList &own, const QString &name)
 {
-    if (own.contains(name))
-        return Certainty::Yes;
-    return own.contains(name, Qt::CaseInsensitive) ? Certainty::Maybe : Certainty::No;
+    Certainty found = Certainty::No;
+    for (const QString &each : own) {
+        found = either(found, sameName(each, name));
+        if (found == Certainty::Yes)
+            break;
+    }
+    return found;
 }
 
 } // namespace
@@ -64,7 +78,7 @@ Certainty CssSelector::matches(const Compound &compound, const Node &element)
         return Certainty::No;
     Certainty named = Certainty::Yes; // by its id and classes
     if (!compound.id.isEmpty())
-        named = carries({element.attribute(QStringLiteral("id"))}, compound.id);
+        named = sameName(element.attribute(QStringLiteral("id")), compound.id);
     if (named == Certainty::No)
         return Certainty::No;
     const Node *parent = element.parent();
