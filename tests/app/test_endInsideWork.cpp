@@ -21,6 +21,7 @@
 #include "support/FakeQuoteSite.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/ProgramDirFixture.h"
+#include "support/RunWatchdog.h"
 #include "support/SettingsTestSupport.h"
 
 #include <QAbstractButton>
@@ -37,9 +38,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,21 +109,21 @@ protected:
     {
         requestsAtTheEnd = site.requestCount();
         ending.start();
+        requestSent = GetParam().signal;
         std::raise(GetParam().signal);
     }
     // Runs the program to its end; its exit code. The steps end with it.
     int run()
     {
-        // A run that never ends would hold the whole test program: it fails it instead.
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            std::fputs("the program's run did not end within two minutes\n", stderr);
-            std::_Exit(1);
-        });
-        watchdog.start(120000);
-        const int exitCode = runProgram(static_cast<NimbraApplication &>(*QCoreApplication::instance()));
-        watchdog.stop();
+        // A run that never ends would hold the whole test program: it fails it instead,
+        // saying where the run stood.
+        requestSent = 0;
+        int exitCode = 0;
+        {
+            const RunWatchdog watchdog(QStringLiteral("the program's run did not end within two minutes"), 120s,
+                                       [this] { return watchdogNotes(); });
+            exitCode = runProgram(static_cast<NimbraApplication &>(*QCoreApplication::instance()));
+        }
         steps.clear();
         takePendingQuit();
         return exitCode;
@@ -153,8 +156,27 @@ protected:
         EXPECT_FALSE(lines.contains(QStringLiteral("運転開始")));
     }
 
+    // The held test, the request it sent and the log's last lines; read on the watchdog's
+    // thread too.
+    QStringList watchdogNotes() const
+    {
+        const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+        const int sent = requestSent;
+        QStringList notes{
+            QStringLiteral("the test: %1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())),
+            QStringLiteral("the test's request to end: ") +
+                (sent == 0 ? QStringLiteral("not sent")
+                           : QStringLiteral("sent, SIG") + QLatin1String(sigabbrev_np(sent))),
+            QStringLiteral("the log's last lines:")};
+        const QStringList lines = logLines();
+        for (const QString &line : lines.mid(std::max<qsizetype>(0, lines.size() - 12)))
+            notes << QStringLiteral("  ") + line;
+        return notes;
+    }
+
     FakeQuoteSite site{{.seed = 3, .stocks = 3, .days = 10, .lastDay = {}}};
     std::vector<std::unique_ptr<QTimer>> steps;
+    std::atomic<int> requestSent = 0;
     int requestsAtTheEnd = 0;
     QElapsedTimer ending;
 };

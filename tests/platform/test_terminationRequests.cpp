@@ -1,6 +1,7 @@
 // The system's requests to end the program reach the event loop as one Qt signal instead
 // of ending the process where it stands.
 #include "platform/sys/TerminationRequests.h"
+#include "support/IgnoredSignal.h"
 
 #include <QTest>
 
@@ -43,11 +44,7 @@ TEST(TerminationRequests, RepeatsWithinTheFirstSecondsAreTheSameRequest)
 // hang-up stays ignored while the other signals still ask for the end.
 TEST(TerminationRequests, ASignalIgnoredAtTheStartStaysIgnored)
 {
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    struct sigaction before = {};
-    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
+    const IgnoredSignal nohup(SIGHUP);
     const auto disposition = [] {
         struct sigaction now = {};
         ::sigaction(SIGHUP, nullptr, &now);
@@ -66,7 +63,6 @@ TEST(TerminationRequests, ASignalIgnoredAtTheStartStaysIgnored)
         EXPECT_EQ(seen, 1);
     }
     EXPECT_EQ(disposition(), SIG_IGN) << "given back as it was found";
-    ::sigaction(SIGHUP, &before, nullptr);
 }
 
 } // namespace

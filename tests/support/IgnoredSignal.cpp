@@ -1,0 +1,14 @@
+#include "support/IgnoredSignal.h"
+
+IgnoredSignal::IgnoredSignal(int signal) : m_signal(signal)
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(m_signal, &ignore, &m_found);
+}
+
+IgnoredSignal::~IgnoredSignal()
+{
+    ::sigaction(m_signal, &m_found, nullptr);
+}
