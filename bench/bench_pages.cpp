@@ -19,8 +19,9 @@
 // The acceptance page also comes with a style sheet of 10,000 and 100,000 nested @media or
 // @supports blocks, closed or never closed, 100,000 nested style rules, with one led by
 // 20,000 @import lines, and with a megabyte of one kind of token (strings, urls, escapes,
-// brackets, comments, comment markers) in a declaration's value: the sheet is read in one
-// pass, so these keep the goal of every shape. A megabyte of <div>
+// brackets, comments, comment markers) in a declaration's value, or of nested rules that
+// start as declarations would: the sheet is read in one pass, so these keep the goal of
+// every shape. A megabyte of <div>
 // nested 500 deep under a selector of 600 compounds, or under 100 descendant rules, has
 // every element matched against every compound: a selector's rows for an element's
 // ancestors are kept for the elements below them, so the goal there is 20 times the parse.
@@ -103,6 +104,14 @@ QString importRun(int count)
 QString megabyteOf(const QString &token)
 {
     return acceptance(QStringLiteral(".x{a:") + token.repeated(1024 * 1024 / token.size()) +
+                      QStringLiteral("}\n.error{display:none}"));
+}
+
+// An acceptance page whose sheet holds a style rule with a megabyte of nested rules that
+// start as declarations would ("a:b c{}") and no ";" between them.
+QString rulesLikeDeclarations()
+{
+    return acceptance(QStringLiteral(".x{") + QStringLiteral("a:b c{} ").repeated(1024 * 1024 / 8) +
                       QStringLiteral("}\n.error{display:none}"));
 }
 
@@ -266,6 +275,9 @@ BENCHMARK_CAPTURE(readPage, megabyte_of_open_brackets, megabyteOf(QStringLiteral
 BENCHMARK_CAPTURE(readPage, megabyte_of_blocks, megabyteOf(QStringLiteral("{}")))->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(readPage, megabyte_of_comments, megabyteOf(QStringLiteral("/**/")))->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(readPage, megabyte_of_markers, megabyteOf(QStringLiteral("<!-- --> ")))
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(readPage, megabyte_of_rules_like_declarations, rulesLikeDeclarations())
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK_CAPTURE(readPage, deep_page_600_compound_selector,

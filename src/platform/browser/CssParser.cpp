@@ -91,10 +91,8 @@ public:
             }
             switch (m_open.back().level) {
             case Level::Sheet:
-                readAtSheetLevel(token);
-                break;
             case Level::Rules:
-                readInRules(token);
+                readRule(token, m_open.back().level == Level::Rules);
                 break;
             case Level::StyleContents:
                 readInStyleContents(token);
@@ -109,24 +107,17 @@ private:
         std::vector<Declaration> pending; // the declarations read since the last rule
     };
 
-    void readAtSheetLevel(const Token &token)
+    // A statement of a list of rules: the sheet's own (`nested` false, where "<!--" and "-->"
+    // are skipped) or a block's, as an @media block's at the sheet's level.
+    void readRule(const Token &token, bool nested)
     {
-        if (token.type == TokenType::Whitespace || token.type == TokenType::Cdo || token.type == TokenType::Cdc)
+        const bool marker = token.type == TokenType::Cdo || token.type == TokenType::Cdc;
+        if (token.type == TokenType::Whitespace || (marker && !nested))
             ++m_at;
         else if (token.type == TokenType::AtKeyword)
-            atRule(false);
+            atRule(nested);
         else
-            qualifiedRule(false);
-    }
-
-    void readInRules(const Token &token)
-    {
-        if (token.type == TokenType::Whitespace)
-            ++m_at;
-        else if (token.type == TokenType::AtKeyword)
-            atRule(true);
-        else
-            qualifiedRule(true);
+            qualifiedRule(nested);
     }
 
     void readInStyleContents(const Token &token)
@@ -258,16 +249,40 @@ private:
     // "}"; nothing, and m_at where it was, where the statement is none.
     std::optional<Declaration> readDeclaration()
     {
-        if (m_tokens.at(m_at).type != TokenType::Ident)
+        const Token &name = m_tokens.at(m_at);
+        if (name.type != TokenType::Ident)
             return std::nullopt;
-        std::size_t end = m_at;
-        while (!endsDeclaration(m_tokens.at(end).type))
-            end = m_all.next(end);
+        const std::size_t colon = pastSpace(m_all, m_at + 1);
+        if (m_tokens.at(colon).type != TokenType::Colon)
+            return std::nullopt;
+        // A "{}" block beside other values makes the statement a nested rule: where one
+        // shows, the reading stops there, so that a block of such statements without a ";"
+        // is not read to its end once for each of them.
+        const bool custom = isCustomPropertyName(m_tokens.value(name));
+        bool valueBefore = false;
+        bool block = false;
+        std::size_t end = colon + 1;
+        for (; !endsDeclaration(m_tokens.at(end).type); end = m_all.next(end)) {
+            const Token &token = m_tokens.at(end);
+            if (custom || token.type == TokenType::Whitespace)
+                continue;
+            if (token.type == TokenType::OpenCurly ? valueBefore : block && !mayEndImportant(token))
+                return std::nullopt;
+            block = block || token.type == TokenType::OpenCurly;
+            valueBefore = true;
+        }
         std::optional<ReadDeclaration> read = declarationIn({&m_tokens, m_at, end});
         if (!read || (read->blockBesideOthers && !isCustomPropertyName(read->declaration.property)))
             return std::nullopt;
         m_at = end;
         return std::move(read->declaration);
+    }
+
+    // Whether `token` may belong to a "!important" after a declaration's value.
+    bool mayEndImportant(const Token &token) const
+    {
+        return m_tokens.isDelim(token, u'!') ||
+               (token.type == TokenType::Ident && m_tokens.lowerValue(token) == QLatin1String("important"));
     }
 
     static bool endsDeclaration(TokenType type)
